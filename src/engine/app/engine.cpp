@@ -1,0 +1,163 @@
+#include "engine/app/engine.h"
+
+#include "engine/asset/asset_store.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/object/object_system.h"
+#include "engine/routine/delayed_calls.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene.h"
+#include "engine/store/preferences.h"
+#include "engine/store/save_file_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+namespace vd {
+namespace {
+Engine* g_current = nullptr;
+
+std::vector<ModuleFactory>& Factories() {
+  static std::vector<ModuleFactory> f;
+  return f;
+}
+}  // namespace
+
+void ModuleRegistry::Register(ModuleFactory factory) { Factories().push_back(std::move(factory)); }
+
+std::vector<ModuleFactory> ModuleRegistry::All() {
+  auto all = Factories();
+  std::stable_sort(all.begin(), all.end(), [](const ModuleFactory& a, const ModuleFactory& b) { return a.rank < b.rank; });
+  return all;
+}
+
+std::vector<std::filesystem::path> EngineConfig::DefaultContentDirs() {
+  return {std::filesystem::path(VD_CONTENT_DIR), std::filesystem::path(VD_GENERATED_DIR)};
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Engine::Engine(EngineConfig config) : _config(std::move(config)) {
+  _previous = g_current;
+  g_current = this;
+  if (_config.contentDirs.empty()) _config.contentDirs = EngineConfig::DefaultContentDirs();
+  std::error_code ec;
+  if (!_config.dataDir.empty()) std::filesystem::create_directories(_config.dataDir, ec);
+
+  unsigned seed = _config.seed;
+  if (seed == 0) {
+    seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  Random::Seed(static_cast<int>(seed));
+
+  _assets = std::make_unique<AssetStore>(_config.contentDirs);
+  _objects = std::make_unique<ObjectSystem>();
+  _scenes = std::make_unique<SceneSystem>(*_objects, *_assets);
+  _routines = std::make_unique<RoutineScheduler>();
+  _calls = std::make_unique<DelayedCalls>();
+  _input = std::make_unique<Input>(_config.screenWidth, _config.screenHeight);
+  _prefs = std::make_unique<Preferences>(_config.dataDir / "prefs.json");
+  _saves = std::make_unique<SaveFileStore>(_config.dataDir / "saves");
+
+  // The build list gives every scene an index; index 0 starts the game.
+  std::string error;
+  if (auto text = _assets->ReadText("build.json", error)) {
+    try {
+      auto j = nlohmann::json::parse(*text);
+      _scenes->SetBuildList(j.at("scenes").get<std::vector<std::string>>());
+    } catch (const std::exception& e) {
+      Log::Error("build.json is unreadable: {}", e.what());
+    }
+  }
+
+  for (auto& f : ModuleRegistry::All()) {
+    if (auto m = f.create(*this)) _modules.push_back(std::move(m));
+  }
+}
+
+Engine::~Engine() {
+  Shutdown();
+  _modules.clear();
+  _routines->StopEverything();
+  _objects->DestroyEverything();
+  _assets->DisableAll();
+  g_current = _previous;
+}
+
+void Engine::AddModule(std::unique_ptr<EngineModule> module) { _modules.push_back(std::move(module)); }
+
+void Engine::RunFrame(double realDelta) {
+  // 1. clocks
+  _phase = 1;
+  _clock.BeginFrame(realDelta);
+  // 2. input
+  _phase = 2;
+  _input->BeginFrame(_clock.UnscaledDelta());
+  // 3. completed scene operations
+  _phase = 3;
+  _scenes->ProcessOperations();
+  _objects->FreeGraveyard();
+  // 4. first-frame hooks
+  _phase = 4;
+  _objects->RunFirstFrames();
+  // 5. physics steps
+  _phase = 5;
+  while (_clock.TakeFixedStep()) {
+    _clock.SetInFixedStep(true);
+    _objects->RunPhysicsStepHooks();
+    for (auto& m : _modules) m->OnFixedStep(_clock.FixedDelta());
+    _clock.SetInFixedStep(false);
+  }
+  // 6. per-frame hooks
+  _phase = 6;
+  _objects->RunFrameHooks();
+  // 7. routines, delayed calls, timed destroys
+  _phase = 7;
+  _routines->ResumeDue(_clock.Frame(), _clock.Now(), _clock.RealNow());
+  _calls->RunDue(_clock.Now(), _clock.Frame());
+  _objects->RunTimedDestroys(_clock.Now());
+  // 8. value animations
+  _phase = 8;
+  for (auto& m : _modules) m->OnTweenPhase();
+  // 9. animators, then after-frame hooks
+  _phase = 9;
+  for (auto& m : _modules) m->OnAnimationPhase();
+  _objects->RunAfterFrameHooks();
+  // 10. drawing, visibility, overlay
+  _phase = 10;
+  for (auto& m : _modules) m->OnRenderPhase();
+  for (auto& m : _modules) m->OnBeginOverlay();
+  _objects->RunOverlayHooks();
+  for (auto& m : _modules) m->OnEndOverlay();
+  // 11. end-of-frame waits
+  _phase = 11;
+  _routines->ResumeEndOfFrame();
+  // 12. deferred destroys
+  _phase = 12;
+  _objects->RunDeferredDestroys();
+  _phase = 0;
+  for (auto& m : _modules) m->OnFrameEnd();
+}
+
+void Engine::SetPaused(bool paused) {
+  _objects->BroadcastPause(paused);
+  if (paused) _prefs->Save();
+}
+
+void Engine::SetFocused(bool focused) { _objects->BroadcastFocus(focused); }
+
+void Engine::Shutdown() {
+  if (_shutDown) return;
+  _shutDown = true;
+  _objects->BroadcastQuit();
+  _prefs->Save();
+  for (auto& m : _modules) m->OnShutdown();
+  _routines->StopEverything();
+  _scenes->UnloadEverything();
+  _objects->DestroyEverything();
+}
+
+}  // namespace vd

@@ -1,0 +1,228 @@
+#include "engine/asset/asset_store.h"
+
+#include "engine/object/type_info.h"
+#include "engine/serial/codec.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace vd {
+namespace {
+std::map<std::string, AssetStore::Loader>& Loaders() {
+  static std::map<std::string, AssetStore::Loader> loaders;
+  return loaders;
+}
+
+void ReadObjectFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx,
+                      std::initializer_list<const char*> skip) {
+  if (!j.is_object()) ctx.Fail("expected an object of fields");
+  for (auto& [key, value] : j.items()) {
+    bool skipped = false;
+    for (const char* s : skip) skipped = skipped || key == s;
+    if (skipped) continue;
+    const FieldInfo* f = type.FindField(key);
+    LoadContext::Scope scope(ctx, "field '" + key + "'");
+    if (!f) ctx.Fail("unknown field of " + type.name);
+    f->read(self, value, ctx);
+  }
+}
+}  // namespace
+
+void ReadStructFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx) {
+  ReadObjectFields(type, self, j, ctx, {});
+  if (type.afterLoad) type.afterLoad(self);
+}
+
+Json WriteStructFields(const TypeInfo& type, const void* self, SaveContext& ctx) {
+  if (type.beforeStore) type.beforeStore(const_cast<void*>(self));
+  Json j = Json::object();
+  for (auto& f : type.fields) j[f.name] = f.write(self, ctx);
+  return j;
+}
+
+AssetStore::AssetStore(std::vector<std::filesystem::path> contentDirs) : _dirs(std::move(contentDirs)) {}
+
+AssetStore::~AssetStore() { DisableAll(); }
+
+void AssetStore::RegisterLoader(std::string extension, Loader loader) {
+  Loaders()[std::move(extension)] = std::move(loader);
+}
+
+std::string AssetStore::Normalize(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p.empty() || p[0] == '/') return {};
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t slash = p.find('/', start);
+    std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '/';
+    out += parts[i];
+  }
+  return out;
+}
+
+std::optional<std::filesystem::path> AssetStore::Resolve(std::string_view path) const {
+  std::string n = Normalize(path);
+  if (n.empty()) return std::nullopt;
+  std::error_code ec;
+  for (auto& d : _dirs) {
+    auto f = d / n;
+    if (std::filesystem::is_regular_file(f, ec)) return f;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AssetStore::ReadText(std::string_view path, std::string& error) const {
+  auto f = Resolve(path);
+  if (!f) {
+    error = "no such file in the content folders";
+    return std::nullopt;
+  }
+  std::ifstream in(*f, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool AssetStore::IsLoaded(std::string_view path) const {
+  return _cache.find(Normalize(path)) != _cache.end();
+}
+
+std::shared_ptr<Asset> AssetStore::Acquire(std::string_view path, std::string& error) {
+  std::string n = Normalize(path);
+  if (n.empty()) {
+    error = "'" + std::string(path) + "' is not a content path";
+    return nullptr;
+  }
+  if (auto it = _cache.find(n); it != _cache.end()) return it->second;
+  return LoadFromFile(n, error);
+}
+
+std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::string& error) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  if (ext == ".json") {
+    auto text = ReadText(path, error);
+    if (!text) return nullptr;
+    Json j;
+    try {
+      j = Json::parse(*text);
+    } catch (const std::exception& e) {
+      error = std::string("does not parse: ") + e.what();
+      return nullptr;
+    }
+    if (j.is_object() && j.contains("root")) {
+      auto prefab = std::make_shared<Prefab>();
+      prefab->_root = j["root"];
+      prefab->_path = path;
+      prefab->SetName(std::filesystem::path(path).stem().string());
+      _cache[path] = prefab;
+      return prefab;
+    }
+    return LoadDataAsset(path, j, error);
+  }
+  auto it = Loaders().find(ext);
+  if (it == Loaders().end()) {
+    error = "no loader for '" + ext + "' files";
+    return nullptr;
+  }
+  auto file = Resolve(path);
+  if (!file) {
+    error = "no such file in the content folders";
+    return nullptr;
+  }
+  auto a = it->second(*file, error);
+  if (!a) return nullptr;
+  a->_path = path;
+  if (a->Name().empty()) a->SetName(std::filesystem::path(path).stem().string());
+  _cache[path] = a;
+  return a;
+}
+
+std::shared_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const Json& j, std::string& error) {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+    error = "a data asset needs a \"type\"";
+    return nullptr;
+  }
+  std::string typeName = j["type"].get<std::string>();
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  if (!type || type->kind != TypeKind::DataAsset || !type->create) {
+    error = "unknown data asset type '" + typeName + "'";
+    return nullptr;
+  }
+  std::shared_ptr<Asset> asset(static_cast<Asset*>(type->create().release()));
+  asset->_path = path;
+  asset->SetName(std::filesystem::path(path).stem().string());
+  // In the cache before its fields are read, so that assets referring to each other resolve.
+  _cache[path] = asset;
+  LoadContext ctx(path, this);
+  try {
+    ReadObjectFields(*type, static_cast<EngineObject*>(asset.get()), j, ctx, {"type"});
+  } catch (const LoadError& e) {
+    _cache.erase(path);
+    error = e.what();
+    return nullptr;
+  }
+  for (auto& dep : ctx.UsedAssets()) {
+    if (dep != asset) asset->_dependencies.push_back(dep);
+  }
+  static_cast<DataAsset*>(asset.get())->OnAfterLoad();
+  Enable(*asset);
+  return asset;
+}
+
+void AssetStore::Enable(Asset& a) {
+  if (a._enabled) return;
+  a._enabled = true;
+  if (auto* d = dynamic_cast<DataAsset*>(&a)) d->OnEnable();
+}
+
+void AssetStore::Disable(Asset& a) {
+  if (!a._enabled) return;
+  a._enabled = false;
+  if (auto* d = dynamic_cast<DataAsset*>(&a)) d->OnDisable();
+}
+
+void AssetStore::CollectClosure(const std::shared_ptr<Asset>& asset,
+                                std::vector<std::shared_ptr<Asset>>& out) const {
+  if (!asset || std::find(out.begin(), out.end(), asset) != out.end()) return;
+  out.push_back(asset);
+  for (auto& d : asset->_dependencies) CollectClosure(d, out);
+}
+
+void AssetStore::AddSceneUse(const std::vector<std::shared_ptr<Asset>>& assets) {
+  for (auto& a : assets) ++a->_sceneUsers;
+}
+
+void AssetStore::RemoveSceneUse(const std::vector<std::shared_ptr<Asset>>& assets) {
+  for (auto& a : assets) {
+    if (--a->_sceneUsers > 0 || a->_pinned) continue;
+    a->_sceneUsers = 0;
+    Disable(*a);
+    if (!a->_path.empty()) _cache.erase(a->_path);
+  }
+}
+
+void AssetStore::DisableAll() {
+  // Copy first: disable hooks may release other assets.
+  std::vector<std::shared_ptr<Asset>> all;
+  for (auto& [p, a] : _cache) all.push_back(a);
+  for (auto& a : _runtime) all.push_back(a);
+  for (auto& a : all) Disable(*a);
+  _cache.clear();
+  _runtime.clear();
+}
+
+}  // namespace vd

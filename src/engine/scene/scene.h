@@ -1,0 +1,135 @@
+// Scenes: files under content/scenes/ listing objects and their components with configured
+// values. Loads and unloads are asynchronous operations that complete in request order, at
+// most one per frame (phase 3), never inside the requesting call. A load builds every object
+// first (find-by-type sees them), then runs creation and enable in file order, then calls the
+// completion callback. A survival area holds the objects marked to survive scene loads.
+#pragma once
+
+#include "engine/routine/routine.h"
+#include "engine/serial/context.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vd {
+
+class Asset;
+class SceneObject;
+class Transform;
+class Prefab;
+class AssetStore;
+class ObjectSystem;
+
+class Scene {
+ public:
+  const std::string& Name() const { return _name; }
+  int BuildIndex() const { return _buildIndex; }
+  int Handle() const { return _handle; }
+  bool IsLoaded() const { return _loaded; }
+  bool IsSurvivalArea() const { return _survival; }
+  const std::vector<SceneObject*>& Roots() const { return _roots; }
+
+ private:
+  friend class SceneSystem;
+  friend class ObjectSystem;
+  std::string _name;
+  int _buildIndex = -1;
+  int _handle = 0;
+  bool _loaded = false;
+  bool _survival = false;
+  std::vector<SceneObject*> _roots;
+  std::vector<std::shared_ptr<Asset>> _assets;  // every asset its objects reference
+};
+
+class SceneOperation : public AsyncOperation {
+ public:
+  enum class Kind { Load, Unload };
+
+  Kind GetKind() const { return _kind; }
+  const std::string& SceneName() const { return _sceneName; }
+  bool IsDone() const override { return _done; }
+  bool Succeeded() const { return _succeeded; }
+  const std::string& Error() const { return _error; }
+  float Progress() const { return _done ? 1.0f : 0.0f; }
+  Scene* GetScene() const { return _scene; }
+
+  // Called once when the operation completes (at once when it already has).
+  void OnCompleted(std::function<void(SceneOperation&)> callback);
+
+ private:
+  friend class SceneSystem;
+  Kind _kind = Kind::Load;
+  std::string _sceneName;
+  Scene* _scene = nullptr;
+  bool _done = false;
+  bool _succeeded = false;
+  std::string _error;
+  std::vector<std::function<void(SceneOperation&)>> _callbacks;
+};
+
+using SceneOperationPtr = std::shared_ptr<SceneOperation>;
+
+class SceneSystem {
+ public:
+  SceneSystem(ObjectSystem& objects, AssetStore& assets);
+  ~SceneSystem();
+
+  // Build list: scene names by index ("content/build.json").
+  void SetBuildList(std::vector<std::string> names);
+  const std::vector<std::string>& BuildList() const { return _buildList; }
+  int BuildIndexOf(std::string_view name) const;
+
+  // Additive load of a scene by name or build index.
+  SceneOperationPtr LoadAsync(std::string_view name);
+  SceneOperationPtr LoadAsync(int buildIndex);
+  SceneOperationPtr UnloadAsync(std::string_view name);
+  SceneOperationPtr UnloadAsync(Scene* scene);
+  // Phase 3: completes the oldest pending operation.
+  void ProcessOperations();
+  bool HasPendingOperations() const { return !_pending.empty(); }
+
+  // Loads a scene file now, outside the frame (start-up, tools); null on failure.
+  Scene* LoadNow(std::string_view name, std::string* error = nullptr);
+
+  Scene* ActiveScene() const { return _active; }
+  bool SetActiveScene(Scene* scene);
+  Scene* FindScene(std::string_view name) const;
+  // Loaded scenes in load order (the survival area not included).
+  std::vector<Scene*> LoadedScenes() const;
+  Scene& SurvivalArea() { return *_survival; }
+  // Every scene that find-by-type searches: loaded scenes, then the survival area.
+  std::vector<Scene*> SearchOrder() const;
+
+  // Moves the root of the object's hierarchy into the survival area.
+  void SurviveSceneLoads(SceneObject* object);
+
+  // Builds a prefab below `parent` (or at the root of the active scene) and runs its hooks.
+  SceneObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  // Copy of a live object and its descendants; references inside the copy point into it.
+  SceneObject* Clone(const SceneObject& original, Transform* parent = nullptr);
+
+  // Serialises an object and its descendants in the prefab format (for tools and clones).
+  Json Serialize(const SceneObject& root) const;
+
+  void UnloadEverything();
+
+ private:
+  Scene* Build(std::string_view name, std::string* error);
+  void Teardown(Scene& scene);
+  Scene* NewScene(std::string name);
+
+  ObjectSystem& _objects;
+  AssetStore& _assets;
+  std::vector<std::string> _buildList;
+  std::vector<std::unique_ptr<Scene>> _scenes;  // loaded, in load order
+  std::unique_ptr<Scene> _survival;
+  Scene* _active = nullptr;
+  std::vector<SceneOperationPtr> _pending;
+  int _nextHandle = 1;
+};
+
+}  // namespace vd

@@ -1,0 +1,31 @@
+// Files written so that a crash at any moment leaves either the old or the new content:
+// write a temporary file, flush it to disk, then rename it over the target.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+struct AtomicWriteOptions {
+  // Keep the previous content as `<file>.prev` (replaced only by a complete copy).
+  bool keepPrevious = false;
+};
+
+// False (with a warning naming the file) when the file could not be written.
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content,
+                     AtomicWriteOptions options = {});
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// Moves an unreadable file out of the way under a new name ("<file>.unreadable-<n>") and
+// returns that name; the original is never overwritten or deleted.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file);
+
+// Tests: called at named points of a write ("written", "before-rename"); a test can end
+// the process there to see what a crash leaves behind.
+void SetWriteCrashPoint(std::function<void(std::string_view point)> hook);
+
+}  // namespace vd

@@ -1,0 +1,44 @@
+// Save-file store: a serialisable record stored under a string key, one file per key in the
+// "saves" folder of the data folder, written atomically with the previous good copy kept.
+// A load that fails reports it (never throws into game code) and never touches the file.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vd {
+
+class SaveFileStore {
+ public:
+  explicit SaveFileStore(std::filesystem::path folder);
+
+  enum class LoadStatus { Ok, Missing, Unreadable, RecoveredPrevious };
+  struct LoadResult {
+    LoadStatus status = LoadStatus::Missing;
+    nlohmann::json value;
+    std::string error;
+    bool ok() const { return status == LoadStatus::Ok || status == LoadStatus::RecoveredPrevious; }
+  };
+
+  bool Save(std::string_view key, const nlohmann::json& value);
+  // The current copy; when it is unreadable, the previous good copy (status says so).
+  LoadResult Load(std::string_view key) const;
+  bool Exists(std::string_view key) const;
+  bool Delete(std::string_view key);
+  // Moves the unreadable current copy aside under a new name; returns that path.
+  std::optional<std::filesystem::path> KeepAside(std::string_view key);
+
+  // Keys are letters, digits, '_', '-' and '.', not starting with '.'; others are refused.
+  static bool IsValidKey(std::string_view key);
+  std::filesystem::path FileOf(std::string_view key) const;
+  const std::filesystem::path& Folder() const { return _folder; }
+
+ private:
+  std::filesystem::path _folder;
+};
+
+}  // namespace vd
