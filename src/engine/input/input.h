@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace vd {
@@ -55,6 +56,10 @@ class Input {
   bool KeyDown(Key k) const { return _keysDown[static_cast<int>(k)]; }
   bool KeyUp(Key k) const { return _keysUp[static_cast<int>(k)]; }
 
+  // The pointer-over-widget test; the UI provides it (false while there is no UI).
+  void SetWidgetQuery(std::function<bool(int pointerId)> query) { _widgetQuery = std::move(query); }
+  bool IsPointerOverWidget(int pointerId) const { return _widgetQuery && _widgetQuery(pointerId); }
+
   int ScreenWidth() const { return _width; }
   int ScreenHeight() const { return _height; }
   void SetScreenSize(int width, int height);
@@ -91,6 +96,7 @@ class Input {
   std::array<bool, 3> _buttons{}, _buttonsDown{}, _buttonsUp{};
   std::array<bool, static_cast<int>(Key::Count)> _keys{}, _keysDown{}, _keysUp{};
   float _deltaTime = 0;
+  std::function<bool(int)> _widgetQuery;
 };
 
 }  // namespace vd

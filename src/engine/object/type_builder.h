@@ -56,7 +56,7 @@ struct TypeAccess {
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+  explicit TypeBuilder(TypeInfo& info, int level = 0) : _info(info), _level(level) {}
 
   template <class F, class C>
   TypeBuilder& Field(const char* name, F C::*member) {
@@ -138,6 +138,7 @@ class TypeBuilder {
   static T* Obj(EngineObject* o) { return static_cast<T*>(o); }
 
   void Add(FieldInfo f) {
+    f.level = _level;
     for (auto& existing : _info.fields) {
       if (existing.name == f.name) {
         existing = std::move(f);
@@ -160,28 +161,32 @@ class TypeBuilder {
   }
 
   TypeInfo& _info;
+  int _level;
 };
 
 namespace detail {
 
+// Returns the level of T: the number of described base classes below it.
 template <class T>
-void DescribeChain(TypeInfo& info) {
+int DescribeChain(TypeInfo& info) {
+  int level = 0;
   if constexpr (requires { typename T::BaseType; }) {
     using B = typename T::BaseType;
     if constexpr (!std::is_same_v<B, Component> && !std::is_same_v<B, DataAsset> &&
                   !std::is_same_v<B, Asset> && !std::is_same_v<B, EngineObject> &&
                   !std::is_same_v<B, void>) {
-      DescribeChain<B>(info);
+      level = DescribeChain<B>(info) + 1;
     }
   }
   if constexpr (TypeAccess::HasOwnDescribe<T>()) {
-    TypeBuilder<T> b(info);
+    TypeBuilder<T> b(info, level);
     TypeAccess::Describe<T>(b);
   }
+  return level;
 }
 
 template <class T>
-TypeInfo* BuildType(const char* qualifiedName) {
+TypeInfo* BuildUnregisteredType(const char* qualifiedName) {
   auto* info = new TypeInfo;
   info->name = ShortTypeName(qualifiedName);
   if constexpr (std::is_base_of_v<Component, T>) {
@@ -203,6 +208,12 @@ TypeInfo* BuildType(const char* qualifiedName) {
     info->beforeStore = [](void* self) { static_cast<T*>(self)->BeforeStore(); };
   }
   DescribeChain<T>(*info);
+  return info;
+}
+
+template <class T>
+TypeInfo* BuildType(const char* qualifiedName) {
+  TypeInfo* info = BuildUnregisteredType<T>(qualifiedName);
   TypeRegistry::Register(info);
   return info;
 }

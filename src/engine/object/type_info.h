@@ -40,6 +40,7 @@ using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  int level = 0;  // 0 for the fields of the root base class; each derived class adds one
   // `self` is the object itself for engine objects (an EngineObject*) and the struct for structs.
   std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> read;
   std::function<nlohmann::json(const void* self, SaveContext& ctx)> write;
@@ -110,9 +111,17 @@ std::string ShortTypeName(std::string_view qualified);
  private:
 
 // Declares an enumeration with a name table: VD_ENUM(TypeInput, int, None, Tap, Up = 5).
+// Inside a class use VD_NESTED_ENUM.
 #define VD_ENUM(E, U, ...)                                                        \
   enum class E : U { __VA_ARGS__ };                                               \
   inline const ::vd::EnumInfo& VdEnumInfo(E*) {                                   \
+    static const ::vd::EnumInfo info = ::vd::EnumInfo::Parse(#E, #__VA_ARGS__);   \
+    return info;                                                                  \
+  }
+
+#define VD_NESTED_ENUM(E, U, ...)                                                 \
+  enum class E : U { __VA_ARGS__ };                                               \
+  friend const ::vd::EnumInfo& VdEnumInfo(E*) {                                   \
     static const ::vd::EnumInfo info = ::vd::EnumInfo::Parse(#E, #__VA_ARGS__);   \
     return info;                                                                  \
   }

@@ -1,0 +1,127 @@
+#include "engine/store/atomic_file.h"
+#include "engine/store/preferences.h"
+#include "engine/store/save_file_store.h"
+#include "fixtures/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using fixtures::TempDir;
+
+// Runs `write` in a child process that dies at the named point of the atomic write.
+void KilledAt(const std::string& point, const std::function<void()>& write) {
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    vd::SetWriteCrashPoint([point](std::string_view p) {
+      if (p == point) ::_exit(0);
+    });
+    write();
+    ::_exit(1);  // the crash point was never reached
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the write never reached " << point;
+}
+
+TEST(AtomicWrites, AKillAtAnyPointLeavesTheOldOrTheNewValueReadable) {
+  for (const char* point : {"written", "before-rename"}) {
+    TempDir dir;
+    vd::SaveFileStore store(dir.Path() / "saves");
+    ASSERT_TRUE(store.Save("KEY", {{"level", 1}}));
+    KilledAt(point, [&] { store.Save("KEY", {{"level", 2}}); });
+    auto r = store.Load("KEY");
+    ASSERT_TRUE(r.ok()) << point;
+    EXPECT_EQ(r.value["level"], 1) << point;
+  }
+  TempDir dir;
+  vd::Preferences prefs(dir.Path() / "prefs.json");
+  prefs.SetInt("a", 1);
+  ASSERT_TRUE(prefs.Save());
+  KilledAt("before-rename", [&] {
+    prefs.SetInt("a", 2);
+    prefs.Save();
+  });
+  vd::Preferences again(dir.Path() / "prefs.json");
+  EXPECT_EQ(again.GetInt("a"), 1);
+}
+
+TEST(SaveFiles, UnreadableCurrentCopyFallsBackToThePreviousOneAndIsNeverOverwritten) {
+  TempDir dir;
+  vd::SaveFileStore store(dir.Path() / "saves");
+  ASSERT_TRUE(store.Save("KEY", {{"v", 1}}));
+  ASSERT_TRUE(store.Save("KEY", {{"v", 2}}));
+  dir.Write("saves/KEY.save", "{garbage");
+  auto r = store.Load("KEY");
+  EXPECT_EQ(r.status, vd::SaveFileStore::LoadStatus::RecoveredPrevious);
+  EXPECT_EQ(r.value["v"], 1);
+  EXPECT_EQ(*vd::ReadWholeFile(dir.Path() / "saves/KEY.save"), "{garbage") << "a load never touches the file";
+
+  auto aside = store.KeepAside("KEY");
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(*vd::ReadWholeFile(*aside), "{garbage");
+
+  for (const char* content : {"", "not json"}) {
+    TempDir d;
+    vd::SaveFileStore s(d.Path());
+    d.Write("K.save", content);
+    EXPECT_EQ(s.Load("K").status, vd::SaveFileStore::LoadStatus::Unreadable) << "'" << content << "'";
+  }
+  EXPECT_EQ(store.Load("Missing").status, vd::SaveFileStore::LoadStatus::Missing);
+}
+
+TEST(SaveFiles, KeysThatCouldLeaveTheFolderAreRefused) {
+  TempDir dir;
+  vd::SaveFileStore store(dir.Path() / "saves");
+  for (const char* key : {"../x", "a/b", "", ".hidden", "a b", "/abs"}) {
+    EXPECT_FALSE(store.Save(key, 1)) << key;
+    EXPECT_FALSE(store.Exists(key)) << key;
+  }
+  EXPECT_TRUE(store.Save("KEY_DATA_101", 1));
+  EXPECT_TRUE(store.Exists("KEY_DATA_101"));
+  EXPECT_TRUE(store.Delete("KEY_DATA_101"));
+  EXPECT_FALSE(store.Exists("KEY_DATA_101"));
+}
+
+TEST(Preferences, KeepKindsAndAnUnreadableFileIsKeptAside) {
+  TempDir dir;
+  auto file = dir.Path() / "prefs.json";
+  {
+    vd::Preferences p(file);
+    p.SetInt("i", 5);
+    p.SetFloat("f", 1.5f);
+    p.SetString("s", "2026-12-27 10:00:00");
+    ASSERT_TRUE(p.Save());
+  }
+  vd::Preferences p(file);
+  EXPECT_EQ(p.GetInt("i"), 5);
+  EXPECT_FLOAT_EQ(p.GetFloat("f"), 1.5f);
+  EXPECT_EQ(p.GetString("s"), "2026-12-27 10:00:00");
+  EXPECT_EQ(p.GetInt("f", -1), -1) << "a float is not an int";
+  EXPECT_EQ(p.GetInt("missing", 9), 9);
+
+  dir.Write("prefs.json", "{oops");
+  vd::LogCapture logs;
+  vd::Preferences broken(file);
+  EXPECT_FALSE(broken.HasKey("i"));
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "unreadable"), 1);
+  EXPECT_EQ(*vd::ReadWholeFile(dir.Path() / "prefs.json.unreadable-1"), "{oops");
+}
+
+TEST(Preferences, AreSavedOnPauseAndQuit) {
+  fixtures::EngineFixture f;
+  auto file = f.Data().Path() / "prefs.json";
+  f.GetEngine().Prefs().SetInt("x", 1);
+  f.GetEngine().SetPaused(true);
+  EXPECT_EQ(vd::Preferences(file).GetInt("x"), 1);
+  f.GetEngine().Prefs().SetInt("x", 2);
+  f.GetEngine().Shutdown();
+  EXPECT_EQ(vd::Preferences(file).GetInt("x"), 2);
+}
+
+}  // namespace
