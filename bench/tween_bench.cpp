@@ -1,0 +1,58 @@
+// Cost of the value-animation phase: many moves on their own objects, and the same inside
+// sequences.
+#include "engine/tween/tween.h"
+#include "engine/app/headless.h"
+#include "engine/scene/world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+// A headless engine over a scratch data folder (the fixtures library is not linked here).
+struct Bench {
+  Bench() : runner(Config()) {}
+  ~Bench() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir(), ec);
+  }
+  static std::filesystem::path Dir() { return std::filesystem::temp_directory_path() / "vd-bench-tween"; }
+  static vd::EngineConfig Config() {
+    vd::EngineConfig c;
+    c.dataDir = Dir();
+    c.seed = 1;
+    return c;
+  }
+  vd::HeadlessRunner runner;
+};
+
+void BM_AdvanceMoves(benchmark::State& state) {
+  Bench f;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    vd::Transform* t = &vd::CreateObject("t")->GetTransform();
+    vd::tween::MoveTo(t, {1, 2, 3}, 1,
+                      {.loops = vd::TweenSettings::kEndless, .loopMode = vd::LoopMode::BackAndForth});
+  }
+  for (auto _ : state) f.runner.Frame(1.0 / 60.0);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AdvanceMoves)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_AdvanceSequences(benchmark::State& state) {
+  Bench f;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    vd::Transform* t = &vd::CreateObject("t")->GetTransform();
+    auto s = vd::tween::NewSequence({.loops = vd::TweenSettings::kEndless});
+    s.Then(vd::tween::MoveTo(t, {1, 0, 0}, 0.5f)).With(vd::tween::ScaleTo(t, 2, 0.5f)).Then(vd::tween::MoveTo(t, {0, 0, 0}, 0.5f));
+  }
+  for (auto _ : state) f.runner.Frame(1.0 / 60.0);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AdvanceSequences)->Arg(100)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
