@@ -78,3 +78,64 @@ TEST_F(Lifecycle, HookAndPhaseOrderOverALife) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the engine-owned phases that a module sees.
+class PhaseModule : public vd::EngineModule {
+ public:
+  void OnFixedStep(float) override { Trace().push_back("5:module-fixed"); }
+  void OnTweenPhase() override { Trace().push_back("8:tweens"); }
+  void OnAnimationPhase() override { Trace().push_back("9:animators"); }
+  void OnRenderPhase() override { Trace().push_back("10:render"); }
+  void OnBeginOverlay() override { Trace().push_back("10:overlay-begin"); }
+  void OnEndOverlay() override { Trace().push_back("10:overlay-end"); }
+};
+
+class PhaseProbe : public vd::Component {
+  VD_TYPE(PhaseProbe, vd::Component)
+ public:
+  void Rec(const char* what) { Trace().push_back(std::to_string(vd::Engine::Current().CurrentPhase()) + ":" + what); }
+  vd::Routine Steps() {
+    co_await vd::NextFrame();
+    Rec("routine");
+    co_await vd::EndOfFrame();
+    Rec("end-of-frame");
+  }
+
+ protected:
+  void OnCreate() override { Rec("create"); }
+  void OnFirstFrame() override {
+    Rec("first");
+    StartRoutine(Steps());
+  }
+  void OnPhysicsStep() override { Rec("physics-hook"); }
+  void OnFrame() override { Rec("frame"); }
+  void OnAfterFrame() override { Rec("after-frame"); }
+  void OnOverlay() override { Rec("overlay"); }
+  void OnDestroyed() override { Rec("destroy"); }
+};
+VD_REGISTER(PhaseProbe)
+
+TEST(FramePhases, RunInTheirFixedOrder) {
+  fixtures::EngineFixture f;
+  f.GetEngine().AddModule(std::make_unique<PhaseModule>());
+  f.WriteScene("Phases", R"({"objects": [{"id": "p", "components": [{"type": "PhaseProbe"}]}]})");
+  f.GetEngine().Scenes().LoadAsync("Phases");
+  Trace().clear();
+  f.Runner().Frame(0.02);
+  std::vector<std::string> frame1 = {"3:create", "4:first", "5:physics-hook", "5:module-fixed", "6:frame", "8:tweens",
+                                     "9:animators", "9:after-frame", "10:render", "10:overlay-begin", "10:overlay",
+                                     "10:overlay-end"};
+  EXPECT_EQ(Trace(), frame1);
+  Trace().clear();
+  vd::Destroy(&vd::FindByType<PhaseProbe>()->GetObject());
+  f.Runner().Frame(0.02);
+  std::vector<std::string> frame2 = {"5:physics-hook", "5:module-fixed", "6:frame",         "7:routine",
+                                     "8:tweens",       "9:animators",    "9:after-frame",   "10:render",
+                                     "10:overlay-begin", "10:overlay",   "10:overlay-end",  "11:end-of-frame",
+                                     "12:destroy"};
+  EXPECT_EQ(Trace(), frame2);
+}
+
+}  // namespace
