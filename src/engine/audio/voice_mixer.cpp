@@ -209,11 +209,21 @@ void VoiceMixer::Render(Voice& v, float* out, int frames) const {
 }
 
 void VoiceMixer::Measure(Bus& b, const float* data, int count) {
-  for (int i = 0; i < count; ++i) {
-    float a = std::fabs(data[i]);
-    b.peak = std::max(b.peak, a);
-    b.sumSquares += static_cast<double>(data[i]) * data[i];
+  // Independent lanes: one running sum would wait on every add.
+  float peak[4] = {}, sum[4] = {};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      peak[k] = std::max(peak[k], std::fabs(data[i + k]));
+      sum[k] += data[i + k] * data[i + k];
+    }
   }
+  for (; i < count; ++i) {
+    peak[0] = std::max(peak[0], std::fabs(data[i]));
+    sum[0] += data[i] * data[i];
+  }
+  b.peak = std::max({b.peak, peak[0], peak[1], peak[2], peak[3]});
+  b.sumSquares += static_cast<double>(sum[0]) + sum[1] + sum[2] + sum[3];
   b.samples += count;
 }
 
