@@ -1,0 +1,64 @@
+#include "engine/audio/voice_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<const vd::ClipData> Dc(float value, int frames) {
+  auto c = std::make_shared<vd::ClipData>();
+  c->samples.assign(static_cast<size_t>(frames), value);
+  return c;
+}
+
+TEST(VoiceMixer, PastTheVoiceLimitTheLeastImportantVoiceGivesWay) {
+  vd::VoiceMixer mixer;
+  auto clip = Dc(0.01f, 48000);
+  vd::VoiceSettings standard;  // priority 128
+  std::vector<vd::VoiceMixer::VoiceId> ids;
+  for (int i = 0; i < vd::VoiceMixer::kMaxVoices; ++i) ids.push_back(mixer.Start(clip, 0, standard));
+  vd::VoiceSettings low = standard;
+  low.priority = 200;
+  EXPECT_EQ(mixer.Start(clip, 0, low), 0u) << "every playing voice matters more";
+  vd::VoiceSettings high = standard;
+  high.priority = 0;
+  auto important = mixer.Start(clip, 0, high);
+  EXPECT_NE(important, 0u);
+  EXPECT_EQ(mixer.VoiceCount(), vd::VoiceMixer::kMaxVoices);
+  EXPECT_FALSE(mixer.State(ids.front()).alive) << "the oldest of the least important went";
+  EXPECT_TRUE(mixer.State(ids.back()).alive);
+}
+
+TEST(VoiceMixer, BusesScaleIntoTheirParentsAndRemovedOnesFallBackToTheOutput) {
+  vd::VoiceMixer mixer;
+  int master = mixer.AddBus(vd::VoiceMixer::kOutputBus);
+  int music = mixer.AddBus(master);
+  mixer.SetBusGain(master, 0.5f);
+  mixer.SetBusGain(music, 0.5f);
+  vd::VoiceSettings s;
+  s.bus = music;
+  s.loop = true;
+  mixer.Start(Dc(0.8f, 100), 0, s);
+  std::vector<float> out(256 * 2);
+  mixer.Mix(out.data(), 256);
+  EXPECT_NEAR(mixer.BusLevel(music).peak, 0.4f, 1e-6);
+  EXPECT_NEAR(mixer.BusLevel(master).peak, 0.2f, 1e-6);
+  EXPECT_NEAR(out[0], 0.2f, 1e-6);
+
+  mixer.RemoveBus(master);  // its child now feeds the output directly
+  mixer.Mix(out.data(), 256);
+  EXPECT_NEAR(out[0], 0.4f, 1e-6);
+  EXPECT_EQ(mixer.BusLevel(master).peak, 0.0f);
+  mixer.RemoveBus(music);
+  mixer.Mix(out.data(), 256);
+  EXPECT_NEAR(out[0], 0.8f, 1e-6);
+
+  int reused = mixer.AddBus(vd::VoiceMixer::kOutputBus);
+  mixer.SetBusGain(reused, 0.0f);
+  mixer.Mix(out.data(), 256);
+  EXPECT_NEAR(out[0], 0.8f, 1e-6) << "a voice of a removed bus does not follow a new bus in its slot";
+}
+
+}  // namespace
