@@ -18,7 +18,7 @@ using nlohmann::ordered_json;
 // The shortest text that reads back as the same float, held as the double it spells, so the
 // JSON shows 0.35 rather than 0.3499999940395355.
 double Num(float f) {
-  const std::string text = fmt::format("{}", f);
+  const std::string text = fmt::format("{}", f + 0.0f);  // + 0 turns -0 into 0
   double d = 0;
   std::from_chars(text.data(), text.data() + text.size(), d);
   return d;

@@ -78,7 +78,8 @@ Rig BuildRig() {
       parentRot = defs[d.parent].world;
       parentOrigin = defs[d.parent].origin;
     }
-    b.localPosition = glm::inverse(parentRot) * (d.origin - parentOrigin);
+    // Joints are laid out on a 0.05 grid; snapping drops the float noise of the subtraction.
+    b.localPosition = glm::round(glm::inverse(parentRot) * (d.origin - parentOrigin) * 1e4f) / 1e4f;
     b.localRotation = glm::normalize(glm::inverse(parentRot) * d.world);
     // World from the locals, the way a transform hierarchy composes them.
     b.world = parentWorld * glm::translate(Mat4(1), b.localPosition) * glm::mat4_cast(b.localRotation);

@@ -1,5 +1,6 @@
 // contentgen --out <dir> --content <dir>: makes the content that is generated rather than
-// drawn by hand. Deterministic: the same sources give byte-identical files.
+// drawn by hand (see export.h for the files). Deterministic: the same sources give
+// byte-identical files. The authored content folder is accepted for the steps that will read it.
 #include "contentgen/export.h"
 #include "contentgen/humanoid.h"
 #include "contentgen/skins.h"
