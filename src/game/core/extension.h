@@ -3,6 +3,7 @@
 
 #include "engine/core/random.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,7 @@ class Extension {
     const int n = static_cast<int>(list.size());
     for (int i = 0; i + 1 < n; ++i) {
       int j = vd::Random::Range(i, n);
-      std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
+      std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
     }
   }
 

@@ -6,8 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/serial/codec.h"
 
+#include <algorithm>
 #include <concepts>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace game {
