@@ -29,6 +29,13 @@ class SerializedDictionary : public std::unordered_map<K, V> {
     this->clear();
     for (size_t i = 0; i < keyData.size() && i < valueData.size(); ++i) (*this)[keyData[i]] = valueData[i];
   }
+  bool ContainsKey(const K& key) const { return this->count(key) != 0; }
+  // Null when the key has no entry.
+  const V* Find(const K& key) const {
+    auto it = this->find(key);
+    return it == this->end() ? nullptr : &it->second;
+  }
+
   // Before storing: the lists become the dictionary's entries.
   void BeforeStore() {
     keyData.clear();

@@ -1,0 +1,360 @@
+// The content check: every authored record loads, and the records and levels keep the rules
+// the game relies on. Failures name the file and the field.
+#include "fixtures/engine_fixture.h"
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/serial/codec.h"
+#include "engine/store/atomic_file.h"
+#include "game/data/data_manager.h"
+#include "game/data/level_config.h"
+#include "game/data/map_config.h"
+#include "game/data/skin_config.h"
+#include "game/data/weapon_config.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <set>
+
+namespace {
+
+using namespace game;
+namespace fs = std::filesystem;
+
+// Problems found, one line each: "<file>: field '<field>': <what>".
+class Problems {
+ public:
+  // Collects one line; it is recorded when the statement that wrote it ends.
+  class Line {
+   public:
+    Line(std::vector<std::string>& out, const std::string& head) : _out(out) { _text << head; }
+    ~Line() { _out.push_back(_text.str()); }
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    template <class T>
+    Line& operator<<(const T& v) {
+      _text << v;
+      return *this;
+    }
+
+   private:
+    std::vector<std::string>& _out;
+    std::ostringstream _text;
+  };
+
+  Line Add(const std::string& file, const std::string& field) { return Line(_lines, file + ": field '" + field + "': "); }
+  const std::vector<std::string>& Lines() const { return _lines; }
+  bool Mentions(const std::string& fragment) const {
+    for (auto& l : _lines) {
+      if (l.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::string> _lines;
+};
+
+std::vector<std::string> FilesUnder(const fs::path& root, const std::string& folder) {
+  std::vector<std::string> out;
+  if (!fs::is_directory(root / folder)) return out;
+  for (auto& e : fs::recursive_directory_iterator(root / folder)) {
+    if (e.is_regular_file() && e.path().extension() == ".json") {
+      out.push_back(fs::relative(e.path(), root).generic_string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+template <class T>
+T* LoadRecord(vd::Engine& engine, const std::string& path, Problems& p) {
+  std::string error;
+  auto a = engine.Assets().Acquire(path, error);
+  if (!a) {
+    p.Add(path, "type") << "does not load: " << error;
+    return nullptr;
+  }
+  T* t = dynamic_cast<T*>(a.get());
+  if (!t) p.Add(path, "type") << "is a " << a->TypeName() << ", not the record expected here";
+  return t;
+}
+
+void CheckEveryAssetLoads(vd::Engine& engine, const fs::path& root, Problems& p) {
+  for (auto& path : FilesUnder(root, "assets")) LoadRecord<vd::Asset>(engine, path, p);
+}
+
+void CheckWeapons(vd::Engine& engine, const fs::path& root, Problems& p) {
+  const std::string folder = "assets/weapons";
+  std::map<TypeWeapon, std::string> byType;
+  int defaults = 0, vips = 0, normals = 0, cheapNormals = 0;
+  for (auto& path : FilesUnder(root, folder)) {
+    auto* w = LoadRecord<WeaponInfoSO>(engine, path, p);
+    if (!w) continue;
+    std::string name = vd::EnumName(w->TypeWeapon);
+    if (!vd::EnumIsDefined<TypeWeapon>(static_cast<int>(w->TypeWeapon))) p.Add(path, "TypeWeapon") << "unknown value";
+    if (byType.count(w->TypeWeapon)) p.Add(path, "TypeWeapon") << name << " is also " << byType[w->TypeWeapon];
+    byType[w->TypeWeapon] = path;
+    if (fs::path(path).stem() != name) p.Add(path, "TypeWeapon") << "the file is not named " << name;
+    if (w->Name != name) p.Add(path, "Name") << "'" << w->Name << "' is not '" << name << "'";
+    defaults += w->IsDefault;
+    vips += w->IsVip;
+    normals += !w->IsVip;
+    cheapNormals +=
+        !w->IsVip && (w->TypeWeaponTier == TypeWeaponTier::Green || w->TypeWeaponTier == TypeWeaponTier::Blue);
+    if (w->IsDefault && w->IsVip) p.Add(path, "IsVip") << "a default weapon is not a VIP one";
+    if (name.find("Shield") != std::string::npos &&
+        (w->IsBreakOtherWeapon || w->IsBreakShield || w->IsFullyTriggerShield)) {
+      p.Add(path, "IsBreakShield") << "a set with a shield breaks nothing";
+    }
+    if (!w->IsControlLeftHand && !w->IsControlRightHand) p.Add(path, "IsControlRightHand") << "no hand holds it";
+    if (w->TypeWeapon == TypeWeapon::Sword && !w->IsDefault) p.Add(path, "IsDefault") << "Sword is the default weapon";
+  }
+  for (TypeWeapon t : vd::EnumValues<TypeWeapon>()) {
+    if (!byType.count(t)) p.Add(folder, "TypeWeapon") << "no record for " << vd::EnumName(t);
+  }
+  if (defaults < 1) p.Add(folder, "IsDefault") << "no default weapon";
+  if (vips < 1) p.Add(folder, "IsVip") << "no VIP weapon";
+  if (cheapNormals < 2) p.Add(folder, "TypeWeaponTier") << "fewer than two normal Green or Blue weapons";
+  if (normals < cheapNormals) p.Add(folder, "IsVip") << "miscounted";
+}
+
+void CheckSkins(vd::Engine& engine, const fs::path& root, Problems& p) {
+  const std::string folder = "assets/skins";
+  std::map<TypeSkin, std::string> byType;
+  for (auto& path : FilesUnder(root, folder)) {
+    auto* s = LoadRecord<SkinInfoSO>(engine, path, p);
+    if (!s) continue;
+    std::string name = vd::EnumName(s->TypeSkin);
+    if (byType.count(s->TypeSkin)) p.Add(path, "TypeSkin") << name << " is also " << byType[s->TypeSkin];
+    byType[s->TypeSkin] = path;
+    if (fs::path(path).stem() != name) p.Add(path, "TypeSkin") << "the file is not named " << name;
+    if (s->TypeSkin == TypeSkin::Blue && !s->IsDefault) p.Add(path, "IsDefault") << "Blue is the default skin";
+    if (s->IsUnlockWeaponWithSkin &&
+        !engine.Assets().Resolve("assets/weapons/" + vd::EnumName(s->TypeWeaponUnlockWithSkin) + ".json")) {
+      p.Add(path, "TypeWeaponUnlockWithSkin") << vd::EnumName(s->TypeWeaponUnlockWithSkin) << " has no record";
+    }
+  }
+  for (TypeSkin t : vd::EnumValues<TypeSkin>()) {
+    if (!byType.count(t)) p.Add(folder, "TypeSkin") << "no record for " << vd::EnumName(t);
+  }
+}
+
+// The scene of the managers that last the run, loaded as the game loads it.
+void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
+  const std::string scene = "scenes/PersistentManagers.json";
+  vd::LogCapture log;
+  if (!f.LoadScene("PersistentManagers")) {
+    for (auto& l : log.Lines()) {
+      if (l.level == vd::LogLevel::Error) p.Add(scene, "?") << l.text;
+    }
+    return;
+  }
+  if (!DataManager::I) p.Add(scene, "objects") << "no DataManager";
+  LevelConfig* levels = LevelConfig::I();
+  SkinConfig* skins = SkinConfig::I();
+  WeaponConfig* weapons = WeaponConfig::I();
+  MapConfig* maps = MapConfig::I();
+  if (!levels || !skins || !weapons || !maps) {
+    p.Add(scene, "objects") << "a catalog is missing";
+    return;
+  }
+  for (bool destroyed : {levels->m_IsNeedDestroy, skins->m_IsNeedDestroy, weapons->m_IsNeedDestroy,
+                         maps->m_IsNeedDestroy}) {
+    if (destroyed) p.Add(scene, "m_IsNeedDestroy") << "the catalogs last the run";
+  }
+
+  std::set<TypeWeapon> weaponTypes;
+  for (auto& w : weapons->WeaponInfoSOs()) {
+    if (!w) {
+      p.Add(scene, "_weaponInfoSOs") << "an empty entry";
+    } else if (!weaponTypes.insert(w->TypeWeapon).second) {
+      p.Add(scene, "_weaponInfoSOs") << w->Path() << " twice";
+    }
+  }
+  if (weaponTypes.size() != 32) p.Add(scene, "_weaponInfoSOs") << "lists " << weaponTypes.size() << " of 32 weapons";
+  std::set<TypeSkin> skinTypes;
+  for (auto& s : skins->SkinInfoSOs()) {
+    if (!s) {
+      p.Add(scene, "_skinInfoSOs") << "an empty entry";
+    } else if (!skinTypes.insert(s->TypeSkin).second) {
+      p.Add(scene, "_skinInfoSOs") << s->Path() << " twice";
+    }
+  }
+  if (skinTypes.size() != 14) p.Add(scene, "_skinInfoSOs") << "lists " << skinTypes.size() << " of 14 skins";
+
+  for (TypeMap m : vd::EnumValues<TypeMap>()) {
+    const SceneReference* r = maps->Scenes().Find(m);
+    if (!r || !r->IsSet()) p.Add(scene, "_dict") << vd::EnumName(m) << " has no stage scene";
+    // Icons are generated later; the key must be there already.
+    if (!maps->Icons().ContainsKey(m)) p.Add(scene, "_dictIconMap") << vd::EnumName(m) << " has no entry";
+  }
+
+  const auto& list = levels->LevelInfoSOs();
+  if (list.size() <= 10) p.Add(scene, "_levelInfoSOs") << "needs more than 10 entries for the repeat";
+  int normalCount = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "_levelInfoSOs[" + std::to_string(i) + "]";
+    LevelInfoSO* entry = list[i].Get();
+    if (!entry) {
+      p.Add(scene, where) << "empty";
+      continue;
+    }
+    auto* normal = dynamic_cast<LevelInfoNormalSO*>(entry);
+    auto* bonus = dynamic_cast<LevelInfoBonusSO*>(entry);
+    if (!normal && !bonus) p.Add(entry->Path(), "type") << "neither a normal nor a bonus level";
+    const bool bonusPosition = i % 5 == 4;
+    if (bonusPosition != (bonus != nullptr)) {
+      p.Add(scene, where) << entry->Path() << (bonusPosition ? " should be a bonus level" : " should be normal");
+    }
+    if (!normal) continue;
+    ++normalCount;
+    const size_t waves = normal->WaveInfoSOs.size();
+    if (waves < 1 || waves > 6) p.Add(normal->Path(), "WaveInfoSOs") << waves << " waves, not 1 to 6";
+    for (size_t w = 0; w < waves; ++w) {
+      WaveInfoSO* wave = normal->WaveInfoSOs[w].Get();
+      if (!wave) {
+        p.Add(normal->Path(), "WaveInfoSOs[" + std::to_string(w) + "]") << "empty";
+        continue;
+      }
+      if (!weapons->Get(wave->TypeWeapon)) p.Add(wave->Path(), "TypeWeapon") << "no weapon record";
+      if (!skins->Get(wave->TypeSkin)) p.Add(wave->Path(), "TypeSkin") << "no skin record";
+      CharacterPoseInfoSO* pose = wave->EnemyPose.Get();
+      if (!pose) {
+        p.Add(wave->Path(), "EnemyPose") << "no pose";
+      } else if (pose->PosRotInfos.empty() && !pose->IsPending) {
+        p.Add(pose->Path(), "PosRotInfos") << "an empty pose that is not marked pending";
+      }
+    }
+  }
+  if (normalCount < 30) p.Add(scene, "_levelInfoSOs") << normalCount << " normal levels, not at least 30";
+}
+
+void CheckBuildList(const fs::path& root, Problems& p) {
+  auto text = vd::ReadWholeFile(root / "build.json");
+  if (!text) {
+    p.Add("build.json", "scenes") << "missing";
+    return;
+  }
+  std::vector<std::string> scenes;
+  try {
+    scenes = nlohmann::json::parse(*text).at("scenes").get<std::vector<std::string>>();
+  } catch (const std::exception& e) {
+    p.Add("build.json", "scenes") << e.what();
+    return;
+  }
+  if (scenes.empty() || scenes[0] != "Initialization") p.Add("build.json", "scenes") << "Initialization is not first";
+  if (std::find(scenes.begin(), scenes.end(), "PersistentManagers") == scenes.end()) {
+    p.Add("build.json", "scenes") << "PersistentManagers is missing";
+  }
+  for (auto& s : scenes) {
+    if (!fs::exists(root / "scenes" / (s + ".json"))) p.Add("build.json", "scenes") << "no scene file for " << s;
+  }
+}
+
+std::string Joined(const Problems& p) {
+  std::string out;
+  for (auto& l : p.Lines()) out += "\n  " + l;
+  return out;
+}
+
+// The project's content.
+TEST(ContentCheck, ProjectContentKeepsTheRules) {
+  fixtures::EngineFixture f;
+  const fs::path root = vd::EngineConfig::DefaultContentDirs()[0];
+  Problems p;
+  CheckEveryAssetLoads(f.GetEngine(), root, p);
+  CheckWeapons(f.GetEngine(), root, p);
+  CheckSkins(f.GetEngine(), root, p);
+  CheckPersistentManagers(f, p);
+  CheckBuildList(root, p);
+  EXPECT_TRUE(p.Lines().empty()) << Joined(p);
+}
+
+// The check itself: broken content is reported with the file and the field.
+TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
+  fixtures::TempDir broken("broken");
+  broken.Write("assets/weapons/Sword.json", R"({"type": "WeaponInfoSO", "Name": "sword", "TypeWeapon": "Sword",
+    "IsControlRightHand": true})");
+  broken.Write("assets/weapons/Axe_Shield.json", R"({"type": "WeaponInfoSO", "Name": "Axe_Shield",
+    "TypeWeapon": "Axe_Shield", "TypeWeaponTier": "Purple", "IsBreakShield": true, "IsControlRightHand": true, "IsDefault": true})");
+  broken.Write("assets/weapons/Bow.json", R"({"type": "WeaponInfoSO", "Name": "Bow", "TypeWeapon": "Bow",
+    "IsControlLeftHand": true, "Colour": "red"})");
+  broken.Write("assets/skins/Blue.json", R"({"type": "SkinInfoSO", "TypeSkin": "Blue",
+    "IsUnlockWeaponWithSkin": true, "TypeWeaponUnlockWithSkin": "Jedi"})");
+  broken.Write("assets/waves/W.json", R"({"type": "WaveInfoSO", "EnemyPose": "assets/poses/Missing.json"})");
+  broken.Write("build.json", R"({"scenes": ["PersistentManagers"]})");
+
+  fixtures::EngineOptions o;
+  o.extraContent = broken.Path();
+  o.projectContent = false;
+  fixtures::EngineFixture f(o);
+  Problems p;
+  CheckEveryAssetLoads(f.GetEngine(), broken.Path(), p);
+  CheckWeapons(f.GetEngine(), broken.Path(), p);
+  CheckSkins(f.GetEngine(), broken.Path(), p);
+  CheckBuildList(broken.Path(), p);
+  const char* expected[] = {
+      "assets/weapons/Sword.json: field 'Name': 'sword' is not 'Sword'",
+      "assets/weapons/Sword.json: field 'IsDefault': Sword is the default weapon",
+      "assets/weapons/Axe_Shield.json: field 'IsBreakShield': a set with a shield breaks nothing",
+      "assets/weapons/Bow.json: field 'type': does not load: assets/weapons/Bow.json: field 'Colour'",
+      "assets/weapons: field 'TypeWeapon': no record for Plasmagun",
+      "assets/weapons: field 'IsVip': no VIP weapon",
+      "assets/weapons: field 'TypeWeaponTier': fewer than two normal Green or Blue weapons",
+      "assets/skins/Blue.json: field 'IsDefault': Blue is the default skin",
+      "assets/skins/Blue.json: field 'TypeWeaponUnlockWithSkin': Jedi has no record",
+      "assets/skins: field 'TypeSkin': no record for Viking",
+      "assets/waves/W.json: field 'type': does not load: assets/waves/W.json: field 'EnemyPose': asset "
+      "'assets/poses/Missing.json'",
+      "build.json: field 'scenes': Initialization is not first",
+      "build.json: field 'scenes': no scene file for PersistentManagers",
+  };
+  for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
+}
+
+TEST(ContentCheck, BrokenManagersSceneIsReported) {
+  fixtures::TempDir broken("broken");
+  broken.Write("assets/levels/B.json", R"({"type": "LevelInfoBonusSO"})");
+  broken.Write("assets/levels/N.json", R"({"type": "LevelInfoNormalSO", "WaveInfoSOs": ["assets/levels/W.json"]})");
+  broken.Write("assets/levels/Long.json", R"({"type": "LevelInfoNormalSO", "WaveInfoSOs": ["assets/levels/W.json",
+    "assets/levels/W.json", "assets/levels/W.json", "assets/levels/W.json", "assets/levels/W.json",
+    "assets/levels/W.json", "assets/levels/W.json"]})");
+  broken.Write("assets/levels/W.json", R"({"type": "WaveInfoSO", "EnemyPose": "assets/levels/P.json",
+    "TypeWeapon": "Bow"})");
+  broken.Write("assets/levels/P.json", R"({"type": "CharacterPoseInfoSO"})");
+  broken.Write("scenes/PersistentManagers.json", R"({"objects": [
+    {"id": "l", "components": [{"type": "LevelConfig", "_levelInfoSOs": ["assets/levels/N.json",
+      "assets/levels/B.json", "assets/levels/Long.json"]}]},
+    {"id": "m", "components": [{"type": "MapConfig", "m_IsNeedDestroy": true,
+      "_dict": {"keyData": ["Desert"], "valueData": ["Desert"]}}]},
+    {"id": "s", "components": [{"type": "SkinConfig"}]},
+    {"id": "w", "components": [{"type": "WeaponConfig"}]},
+    {"id": "d", "components": [{"type": "DataManager"}]}]})");
+  fixtures::EngineOptions o;
+  o.extraContent = broken.Path();
+  o.projectContent = false;
+  fixtures::EngineFixture f(o);
+  Problems p;
+  CheckPersistentManagers(f, p);
+  const char* expected[] = {
+      "scenes/PersistentManagers.json: field 'm_IsNeedDestroy': the catalogs last the run",
+      "scenes/PersistentManagers.json: field '_weaponInfoSOs': lists 0 of 32 weapons",
+      "scenes/PersistentManagers.json: field '_dict': Forest_Summer has no stage scene",
+      "scenes/PersistentManagers.json: field '_dictIconMap': Desert has no entry",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs': needs more than 10 entries",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs[1]': assets/levels/B.json should be normal",
+      "assets/levels/Long.json: field 'WaveInfoSOs': 7 waves, not 1 to 6",
+      "assets/levels/W.json: field 'TypeWeapon': no weapon record",
+      "assets/levels/P.json: field 'PosRotInfos': an empty pose that is not marked pending",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
+  };
+  for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
+}
+
+}  // namespace

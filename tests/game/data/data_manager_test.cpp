@@ -1,0 +1,321 @@
+#include "data_fixture.h"
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/store/atomic_file.h"
+#include "engine/store/save_file_store.h"
+#include "game/core/event_manager.h"
+#include "game/data/skin_config.h"
+#include "game/data/weapon_config.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+namespace datatest {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ReadFile(const std::filesystem::path& p) {
+  auto t = vd::ReadWholeFile(p);
+  return t ? *t : std::string("<missing>");
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Runs `body` in a child process that ends without any clean-up, as a killed game would;
+// returns its exit code.
+int RunKilledChild(const std::function<void()>& body) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Progress : public DataTest {
+ protected:
+  void SetUp() override { Write(StandardCatalogs()); }
+  // A record as it would be stored, written straight into the store's file.
+  void StoreRaw(const std::string& text) { WriteFile(SaveFile(), text); }
+  void StoreRecord(const game::SaveData& d) {
+    vd::SaveFileStore(data.Path() / "saves").Save(game::DataManager::KEYDATA, Json::parse(d.ToText()));
+  }
+  std::vector<std::filesystem::path> KeptAside() const {
+    std::vector<std::filesystem::path> out;
+    for (auto& e : std::filesystem::directory_iterator(data.Path() / "saves")) {
+      if (e.path().filename().string().find(".unreadable-") != std::string::npos) out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(Progress, FirstStartSavesANewRecordOnce) {
+  vd::LogCapture log;
+  Start();
+  game::SaveData expected;  // 0, 0, 0, switches on, Blue, the default Sword, empty lists
+  auto stored = Stored();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, expected);
+  EXPECT_FALSE(std::filesystem::exists(SaveFile().string() + ".prev")) << "written once: no previous copy yet";
+  EXPECT_TRUE(log.Contains("first start"));
+}
+
+TEST_F(Progress, LaterStartLoadsTheRecordAndSavesNothing) {
+  game::SaveData d;
+  d.Level = 3;
+  d.Wave = 2;
+  d.Coin = 1234;
+  d.IsMusic = false;
+  d.SkinSelected = TypeSkin::Green;
+  d.DataSkins = {TypeSkin::Blue, TypeSkin::Green};
+  d.DataWeapons = {TypeWeapon::Sword, TypeWeapon::Bow};
+  d.WeaponSelected = TypeWeapon::Bow;
+  // A member the record does not know tells whether the file was written again.
+  Json j = Json::parse(d.ToText());
+  j["Marker"] = 1;
+  StoreRaw(j.dump());
+
+  vd::LogCapture log;
+  Start();
+  EXPECT_EQ(Data().SaveData(), d);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning), 0);
+  EXPECT_NE(ReadFile(SaveFile()).find("Marker"), std::string::npos) << "nothing saved at creation";
+}
+
+// Every moment at which the record reaches storage, and some at which it does not.
+TEST_F(Progress, SaveTriggers) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"frames alone", [this] { session->Runner().Frames(30); }, false},
+      {"pause", [this] { session->GetEngine().SetPaused(true); }, true},
+      {"resume", [this] { session->GetEngine().SetPaused(false); }, false},
+      {"focus lost", [this] { session->GetEngine().SetFocused(false); }, true},
+      {"focus gained", [this] { session->GetEngine().SetFocused(true); }, false},
+      {"coins change", [] { game::DataManager::I->COIN(game::DataManager::I->COIN() + 5); }, true},
+      {"level change", [] { game::DataManager::I->LEVEL(1); }, true},
+      {"quit", [this] { Quit(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data.Path());
+    Start();
+    Data().SaveData().IsMusic = false;  // a change that saves nothing by itself
+    Data().SaveData().DataSkins.push_back(TypeSkin::Ninja);
+    c.act();
+    auto stored = Stored();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(!stored->IsMusic, c.saved);
+    EXPECT_EQ(std::count(stored->DataSkins.begin(), stored->DataSkins.end(), TypeSkin::Ninja), c.saved ? 1 : 0);
+    Quit();
+  }
+}
+
+TEST_F(Progress, CoinsAreStoredBeforeTheCoinEventAndLevelRaisesNone) {
+  Start();
+  int events = 0;
+  int64_t seenInMemory = -1, seenStored = -1;
+  auto id = game::EventManager::OnChangeCoin.Add([&] {
+    ++events;
+    seenInMemory = game::DataManager::I->COIN();
+    seenStored = Stored() ? Stored()->Coin : -1;
+  });
+  Data().COIN(250);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(seenInMemory, 250);
+  EXPECT_EQ(seenStored, 250);
+  Data().LEVEL(4);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(Stored()->Level, 4);
+  game::EventManager::OnChangeCoin.Remove(id);
+}
+
+// An unlock alone waits in memory; paid with coins, it is stored with the payment.
+TEST_F(Progress, UnlockReachesStorageOnlyWithTheNextSave) {
+  Start();
+  Data().COIN(5000);
+  Quit();
+  EXPECT_EQ(RunKilledChild([&] {
+              Start();
+              game::SkinConfig::I()->Get(TypeSkin::Ninja)->Unlock();
+            }),
+            0);
+  Start();
+  EXPECT_FALSE(game::SkinConfig::I()->Get(TypeSkin::Ninja)->IsUnlocked()) << "killed before any save";
+  Quit();
+
+  EXPECT_EQ(RunKilledChild([&] {
+              Start();
+              game::WeaponConfig::I()->Get(TypeWeapon::Spair)->Unlock();
+              game::DataManager::I->COIN(game::DataManager::I->COIN() - 1000);
+            }),
+            0);
+  Start();
+  EXPECT_TRUE(game::WeaponConfig::I()->Get(TypeWeapon::Spair)->IsUnlocked());
+  EXPECT_EQ(Data().COIN(), 4000);
+}
+
+// A kill inside a save leaves the old record or the new one, whole.
+TEST_F(Progress, KillDuringASaveKeepsAWholeRecord) {
+  struct Case {
+    const char* point;
+    int64_t coinsAfter;
+  };
+  const Case cases[] = {{"written", 10}, {"before-rename", 10}, {"renamed", 777}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    std::filesystem::remove_all(data.Path());
+    Start();
+    Data().COIN(10);
+    Quit();
+    std::string point = c.point;
+    int code = RunKilledChild([&] {
+      Start();
+      vd::SetWriteCrashPoint([point](std::string_view p) {
+        if (p == point) _exit(42);
+      });
+      game::DataManager::I->COIN(777);
+    });
+    EXPECT_EQ(code, 42);
+    vd::LogCapture log;
+    Start();
+    EXPECT_EQ(Data().COIN(), c.coinsAfter);
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning), 0);
+    Quit();
+  }
+}
+
+// What cannot be read is kept beside the store and the game goes on: from the previous copy
+// when that one is good, else from a fresh record.
+TEST_F(Progress, UnreadableRecordsAreKeptAside) {
+  game::SaveData good;
+  good.Coin = 42;
+  struct Case {
+    const char* what;
+    std::optional<std::string> current;
+    std::optional<std::string> previous;
+    int64_t coins;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"garbage", "\x01garbage{{", std::nullopt, 0, {"\x01garbage{{"}},
+      {"empty file", "", std::nullopt, 0, {""}},
+      {"JSON that is not a record", "[1, 2, 3]", std::nullopt, 0, {"[1, 2, 3]"}},
+      {"a field of the wrong kind", R"({"Coin": "many"})", std::nullopt, 0, {R"({"Coin": "many"})"}},
+      {"garbage over a good previous copy", "garbage", good.ToText(), 42, {"garbage"}},
+      {"both unreadable", "garbage", "more garbage", 0, {"garbage", "more garbage"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data.Path());
+    if (c.current) StoreRaw(*c.current);
+    if (c.previous) WriteFile(SaveFile().string() + ".prev", *c.previous);
+    vd::LogCapture log;
+    Start();
+    EXPECT_EQ(Data().COIN(), c.coins);
+    EXPECT_GE(log.Count(vd::LogLevel::Warning, "kept as"), 1);
+    std::vector<std::string> kept;
+    for (auto& p : KeptAside()) kept.push_back(ReadFile(p));
+    std::sort(kept.begin(), kept.end());
+    auto expectedKept = c.kept;
+    std::sort(expectedKept.begin(), expectedKept.end());
+    EXPECT_EQ(kept, expectedKept);
+    session->Runner().Frames(10);
+    Data().COIN(Data().COIN() + 1);
+    Restart();
+    EXPECT_EQ(Data().COIN(), c.coins + 1) << "the game saves and loads normally afterwards";
+    EXPECT_EQ(KeptAside().size(), c.kept.size()) << "kept files are never overwritten";
+    Quit();
+  }
+}
+
+// Out-of-range values of a readable record are repaired, each with a warning naming the field.
+TEST_F(Progress, LoadedRecordIsBroughtIntoRange) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> edit;
+    std::function<bool(const game::SaveData&)> check;
+    const char* field;
+  };
+  // StandardCatalogs: levels 0..3 have 1..4 waves, entry 4 is a bonus level.
+  const Case cases[] = {
+      {"level below 0", [](Json& j) { j["Level"] = -3; }, [](auto& d) { return d.Level == 0; }, "Level"},
+      {"level past 32 bits", [](Json& j) { j["Level"] = 1LL << 40; },
+       [](auto& d) { return d.Level == std::numeric_limits<int32_t>::max(); }, "Level"},
+      {"wave past the level's last", [](Json& j) { j["Level"] = 1; j["Wave"] = 7; },
+       [](auto& d) { return d.Level == 1 && d.Wave == 1; }, "Wave"},
+      {"wave below 0", [](Json& j) { j["Wave"] = -1; }, [](auto& d) { return d.Wave == 0; }, "Wave"},
+      {"wave on a bonus level", [](Json& j) { j["Level"] = 4; j["Wave"] = 2; },
+       [](auto& d) { return d.Level == 4 && d.Wave == 0; }, "Wave"},
+      {"coins below 0", [](Json& j) { j["Coin"] = -5; }, [](auto& d) { return d.Coin == 0; }, "Coin"},
+      {"unknown skin", [](Json& j) { j["SkinSelected"] = 99; },
+       [](auto& d) { return d.SkinSelected == TypeSkin::Blue; }, "SkinSelected"},
+      {"unknown weapon", [](Json& j) { j["WeaponSelected"] = -4; },
+       [](auto& d) { return d.WeaponSelected == TypeWeapon::Sword; }, "WeaponSelected"},
+      {"unknown and repeated owned skins", [](Json& j) { j["DataSkins"] = {2, 2, 55}; },
+       [](auto& d) { return d.DataSkins == std::vector<TypeSkin>{TypeSkin::Green, TypeSkin::Blue}; }, "DataSkins"},
+      {"selected skin not owned", [](Json& j) { j["SkinSelected"] = 3; },
+       [](auto& d) { return d.SkinSelected == TypeSkin::Blue; }, "selected skin"},
+      {"selected weapon not owned", [](Json& j) { j["WeaponSelected"] = 1; },
+       [](auto& d) { return d.WeaponSelected == TypeWeapon::Sword; }, "selected weapon"},
+      {"missing fields", [](Json& j) { j.erase("IsSound"); j.erase("DataWeapons"); },
+       [](auto& d) { return d.IsSound && d.DataWeapons == std::vector<TypeWeapon>{TypeWeapon::Sword}; },
+       "lacks IsSound, DataWeapons"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data.Path());
+    Json j = Json::parse(game::SaveData{}.ToText());
+    c.edit(j);
+    StoreRaw(j.dump());
+    vd::LogCapture log;
+    Start();
+    EXPECT_TRUE(c.check(Data().SaveData()));
+    EXPECT_GE(log.Count(vd::LogLevel::Warning, c.field), 1);
+    Quit();
+  }
+}
+
+TEST_F(Progress, CoinsKeep64Bits) {
+  for (int64_t coins : {int64_t{1} << 40, (int64_t{1} << 53) + 1, std::numeric_limits<int64_t>::max()}) {
+    SCOPED_TRACE(coins);
+    std::filesystem::remove_all(data.Path());
+    Start();
+    Data().COIN(coins);
+    Restart();
+    EXPECT_EQ(Data().COIN(), coins);
+    EXPECT_NE(ReadFile(SaveFile()).find(std::to_string(coins)), std::string::npos);
+    Quit();
+  }
+}
+
+TEST_F(Progress, DeleteDataRemovesTheStoredRecordOnly) {
+  Start();
+  Data().COIN(9);
+  Data().DeleteData();
+  EXPECT_FALSE(Stored());
+  EXPECT_EQ(Data().COIN(), 9);
+  Data().Save();
+  ASSERT_TRUE(Stored());
+  EXPECT_EQ(Stored()->Coin, 9);
+}
+
+}  // namespace
+}  // namespace datatest
