@@ -72,6 +72,16 @@ std::unique_ptr<AppWindow> AppWindow::Open(const WindowOptions& options, std::st
     failure = Failure::NoDisplay;
     return nullptr;
   }
+  // Without a display SDL falls back to drivers that show nothing; those only when asked for
+  // (SDL_VIDEODRIVER=offscreen draws and takes screenshots without a display).
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display available";
+    failure = Failure::NoDisplay;
+    return nullptr;
+  }
   std::unique_ptr<AppWindow> w(new AppWindow());
   std::vector<bool> tries = options.multisample ? std::vector<bool>{true, false} : std::vector<bool>{false};
   for (bool ms : tries) {
@@ -94,6 +104,7 @@ std::unique_ptr<AppWindow> AppWindow::Open(const WindowOptions& options, std::st
   }
   w->UpdateSize(nullptr);
   g_window = w.get();
+  Log::Info("Window of {}x{} pixels ({} video driver)", w->_width, w->_height, driver);
   return w;
 }
 

@@ -10,6 +10,11 @@ uint32_t DrawList::Begin(const Texture* texture, DrawMode mode) {
   return static_cast<uint32_t>(vertices.size());
 }
 
+uint32_t DrawList::BeginUntextured(const Texture* white) {
+  if (commands.empty()) commands.push_back({white, DrawMode::Texture, static_cast<uint32_t>(indices.size()), 0});
+  return static_cast<uint32_t>(vertices.size());
+}
+
 void DrawList::EndCommand() {
   if (!commands.empty()) commands.back().indexCount = static_cast<uint32_t>(indices.size()) - commands.back().firstIndex;
 }

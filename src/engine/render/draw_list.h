@@ -35,6 +35,10 @@ struct DrawCommand {
   uint32_t indexCount;
 };
 
+// Texture coordinates that mean "no texture, the vertex colour only": such triangles join any
+// command, so plain panels between texts do not break a batch.
+inline constexpr float kUntexturedUv = -1.0f;
+
 // Triangles in order, in commands of one texture each.
 class DrawList {
  public:
@@ -50,6 +54,8 @@ class DrawList {
   bool Empty() const { return indices.empty(); }
   // Starts or continues a command for the texture; returns the first new vertex index.
   uint32_t Begin(const Texture* texture, DrawMode mode);
+  // Continues the last command for untextured triangles (or starts one).
+  uint32_t BeginUntextured(const Texture* white);
   void Quad(const Texture* texture, DrawMode mode, const Vec3 corners[4], Vec2 uvMin, Vec2 uvMax, uint32_t color);
   // Convex polygon fan (first vertex is shared).
   void Fan(const Texture* texture, DrawMode mode, const DrawVertex* vertices, int count);
@@ -63,12 +69,14 @@ struct MeshInstance {
   uint32_t color;
 };
 
+// Instances of one mesh and shader; they live in the drawing module's buffers until the
+// next frame is built.
 struct MeshBatch {
   const Mesh* mesh;
   ShaderKind shader;
   bool doubleSided;
   bool transparent;
-  uint32_t firstInstance;
+  const MeshInstance* instances;
   uint32_t instanceCount;
 };
 
@@ -95,15 +103,15 @@ struct FrameData {
   int width = 0, height = 0;  // framebuffer pixels
   FrameView view;
   FrameLight light;
-  std::vector<MeshInstance> instances;
   std::vector<MeshBatch> batches;
+  size_t instanceCount = 0;
   DrawList world;  // sorted back to front, drawn after the meshes with depth test
   std::vector<DebugLineVertex> lines;
   DrawList screen;  // UI, in pixels with y up, drawn last
 
   void Clear() {
-    instances.clear();
     batches.clear();
+    instanceCount = 0;
     world.Clear();
     lines.clear();
     screen.Clear();

@@ -102,7 +102,9 @@ uniform sampler2D uTexture;
 uniform int uMode;
 out vec4 fragColor;
 void main() {
-  if (uMode == 1) {
+  if (vUv.x < -0.5) {
+    fragColor = vColor;  // untextured
+  } else if (uMode == 1) {
     float d = texture(uTexture, vUv).r;
     float w = max(fwidth(d), 1e-4);
     float a = smoothstep(0.5 - w, 0.5 + w, d);
@@ -259,7 +261,8 @@ bool GlBackend::Init(std::string& error) {
     error = std::string("the context is not OpenGL ES 3 (") + version + ")";
     return false;
   }
-  std::string log;
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Info("Drawing with {} ({})", version, renderer ? renderer : "unknown renderer");
   if (!MakeProgram(_magenta, "magenta", kInstancedVs, kMagentaFs, nullptr) ||
       !MakeProgram(_listMagenta, "list magenta", kListVs, kListMagentaFs, nullptr)) {
     error = "the placeholder shaders do not compile";
@@ -508,11 +511,20 @@ void GlBackend::Draw(const FrameData& frame) {
 void GlBackend::DrawBatches(const FrameData& frame) {
   if (frame.batches.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(MeshInstance)), frame.instances.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instanceCount * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+  std::vector<size_t> firsts(frame.batches.size());
+  size_t offset = 0;
+  for (size_t i = 0; i < frame.batches.size(); ++i) {
+    const MeshBatch& b = frame.batches[i];
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(MeshInstance)),
+                    static_cast<GLsizeiptr>(b.instanceCount * sizeof(MeshInstance)), b.instances);
+    firsts[i] = offset;
+    offset += b.instanceCount;
+  }
   const Program* current = nullptr;
   bool blending = false;
-  for (const MeshBatch& b : frame.batches) {
+  for (size_t bi = 0; bi < frame.batches.size(); ++bi) {
+    const MeshBatch& b = frame.batches[bi];
     const Program* p = b.shader == ShaderKind::Lit ? &_lit : b.shader == ShaderKind::Unlit ? &_unlit : &_magenta;
     if (p != current) {
       current = p;
@@ -544,7 +556,7 @@ void GlBackend::DrawBatches(const FrameData& frame) {
     if (!g->count) continue;
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-    size_t base = static_cast<size_t>(b.firstInstance) * sizeof(MeshInstance);
+    size_t base = firsts[bi] * sizeof(MeshInstance);
     for (int i = 0; i < 3; ++i) {
       glVertexAttribPointer(static_cast<GLuint>(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             reinterpret_cast<void*>(base + offsetof(MeshInstance, rows) + static_cast<size_t>(i) * 4 * sizeof(float)));

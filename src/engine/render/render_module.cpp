@@ -138,8 +138,8 @@ void RenderModule::RemoveRenderer(Renderer* r) {
 // --- the frame ----------------------------------------------------------------------------
 
 void RenderModule::OnRenderPhase() {
-  _frame.instances.clear();
   _frame.batches.clear();
+  _frame.instanceCount = 0;
   _frame.world.Clear();
   _frame.lines.clear();
   const Input& in = _engine.GetInput();
@@ -303,20 +303,20 @@ void RenderModule::CollectMeshes() {
     inst.color = PackColor(color);
     _build[last].items.push_back(inst);
   }
+  // Forget batches of meshes that were not drawn, so a destroyed mesh is never compared.
+  std::erase_if(_build, [](const BatchBuild& b) { return b.items.empty(); });
   // Opaque batches first, then the see-through ones.
   for (int pass = 0; pass < 2; ++pass) {
     for (auto& b : _build) {
-      if (b.items.empty() || b.key.transparent != (pass == 1)) continue;
-      _frame.batches.push_back({b.key.mesh, b.key.shader, b.key.doubleSided, b.key.transparent,
-                                static_cast<uint32_t>(_frame.instances.size()), static_cast<uint32_t>(b.items.size())});
-      _frame.instances.insert(_frame.instances.end(), b.items.begin(), b.items.end());
+      if (b.key.transparent != (pass == 1)) continue;
+      _frame.batches.push_back({b.key.mesh, b.key.shader, b.key.doubleSided, b.key.transparent, b.items.data(),
+                                static_cast<uint32_t>(b.items.size())});
+      _frame.instanceCount += b.items.size();
     }
   }
-  // Forget batches of meshes that were not drawn, so a destroyed mesh is never compared.
-  std::erase_if(_build, [](const BatchBuild& b) { return b.items.empty(); });
   _stats.visible += visible;
   _stats.batches = static_cast<int>(_frame.batches.size());
-  _stats.instances = static_cast<int>(_frame.instances.size());
+  _stats.instances = static_cast<int>(_frame.instanceCount);
 }
 
 // --- world sprites, text labels, particles --------------------------------------------------

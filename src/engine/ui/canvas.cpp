@@ -1,3 +1,4 @@
+#include "engine/ui/ui_cast.h"
 #include "engine/ui/canvas.h"
 
 #include "engine/core/log.h"
@@ -27,7 +28,7 @@ void Canvas::OnDisable() {
   if (UiModule* ui = UiModule::Current()) ui->RemoveCanvas(this);
 }
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const { return TypeCast<RectTransform>(&GetTransform()); }
 
 float Canvas::ScaleFor(int w, int h) const {
   if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;

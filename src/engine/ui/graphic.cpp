@@ -1,3 +1,4 @@
+#include "engine/ui/ui_cast.h"
 #include "engine/ui/graphic.h"
 
 #include "engine/object/scene_object.h"
@@ -38,7 +39,7 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
 
 VD_REGISTER(Graphic)
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const { return TypeCast<RectTransform>(&GetTransform()); }
 
 bool Graphic::HitTest(Vec2 world) const {
   RectTransform* r = GetRectTransform();

@@ -1,3 +1,4 @@
+#include "engine/ui/ui_cast.h"
 #include "engine/ui/horizontal_layout.h"
 
 #include "engine/object/scene_object.h"
@@ -30,11 +31,11 @@ void HorizontalLayout::Describe(TypeBuilder<HorizontalLayout>& t) {
 VD_REGISTER(HorizontalLayout)
 
 void HorizontalLayout::Arrange() {
-  auto* self = dynamic_cast<RectTransform*>(&GetTransform());
+  auto* self = TypeCast<RectTransform>(&GetTransform());
   if (!self) return;
   std::vector<RectTransform*> items;
   for (Transform* c : self->Children()) {
-    auto* r = dynamic_cast<RectTransform*>(c);
+    auto* r = TypeCast<RectTransform>(c);
     if (r && r->GetObject().ActiveSelf()) items.push_back(r);
   }
   if (items.empty()) return;

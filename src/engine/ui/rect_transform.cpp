@@ -1,3 +1,4 @@
+#include "engine/ui/ui_cast.h"
 #include "engine/ui/rect_transform.h"
 
 #include "engine/app/engine.h"
@@ -18,7 +19,7 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
 
 VD_REGISTER(RectTransform)
 
-RectTransform* RectTransform::RectParent() const { return dynamic_cast<RectTransform*>(Parent()); }
+RectTransform* RectTransform::RectParent() const { return TypeCast<RectTransform>(Parent()); }
 
 Vec2 RectTransform::ComputeReference() const {
   RectTransform* p = RectParent();
@@ -55,7 +56,7 @@ void RectTransform::Refresh() {
 
 void RectTransform::RefreshChildren() {
   for (Transform* c : Children()) {
-    if (auto* r = dynamic_cast<RectTransform*>(c)) r->Refresh();
+    if (auto* r = TypeCast<RectTransform>(c)) r->Refresh();
   }
 }
 
@@ -127,6 +128,7 @@ Rect RectTransform::LocalRect() const {
 }
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+  EnsureReference();
   Rect r = LocalRect();
   const Mat4& m = LocalToWorld();
   out[0] = Vec3(m * Vec4(r.x, r.y, 0, 1));
@@ -137,6 +139,7 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
 
 Vec2 RectTransform::WorldToLocalPoint(Vec2 world) const {
   // The UI is flat: solve the x-y part of the affine map.
+  EnsureReference();
   const Mat4& m = LocalToWorld();
   float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
   float det = a * d - b * c;

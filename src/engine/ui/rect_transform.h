@@ -54,8 +54,11 @@ class RectTransform : public Transform {
   bool ContainsWorldPoint(Vec2 world) const;
 
   // Brings the anchors' reference point up to date here and below (keeping anchored
-  // positions); the UI calls it each frame, setters call it for what they change.
+  // positions); setters call it for what they change.
   void Refresh();
+  // Places a rectangle that was never placed on its anchors (anchored position zero); the UI
+  // calls it for every rectangle each frame, so new ones sit right before they are drawn.
+  void Settle() const { EnsureReference(); }
 
  private:
   RectTransform* RectParent() const;

@@ -1,9 +1,11 @@
+#include "engine/ui/ui_cast.h"
 #include "engine/ui/ui_module.h"
 
 #include "engine/app/engine.h"
 #include "engine/input/input.h"
 #include "engine/object/scene_object.h"
 #include "engine/render/render_module.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -70,9 +72,12 @@ void UiModule::Layout() {
 // and the triangles (when drawing).
 void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
   if (!o.ActiveInHierarchy()) return;
+  if (layout) {
+    if (auto* rt = TypeCast<RectTransform>(&o.GetTransform())) rt->Settle();
+  }
   const auto& comps = o.Components();
   for (auto& cp : comps) {
-    if (auto* g = dynamic_cast<UIGroup*>(cp.get()); g && g->IsActiveAndEnabled()) {
+    if (auto* g = TypeCast<UIGroup>(cp.get()); g && g->IsActiveAndEnabled()) {
       state.alpha *= g->Alpha();
       state.blocks = state.blocks && g->BlocksPointer();
     }
@@ -81,10 +86,10 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
     Component* c = cp.get();
     if (!c->IsActiveAndEnabled()) continue;
     if (layout) {
-      if (auto* h = dynamic_cast<HorizontalLayout*>(c)) h->Arrange();
+      if (auto* h = TypeCast<HorizontalLayout>(c)) h->Arrange();
       continue;
     }
-    if (auto* g = dynamic_cast<Graphic*>(c)) {
+    if (auto* g = TypeCast<Graphic>(c)) {
       if (g->RaycastTarget() && state.blocks) _hits.push_back({g});
       if (draw) {
         Color col = g->GetColor(), tint = g->Tint();
@@ -96,7 +101,7 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
           Emit(*draw, *g, geometry);
         }
       }
-    } else if (auto* b = dynamic_cast<Button*>(c)) {
+    } else if (auto* b = TypeCast<Button>(c)) {
       _buttons.push_back(b);
     }
   }
@@ -109,11 +114,12 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
 void UiModule::Emit(DrawList& out, Graphic& g, const UiGeometry& geo) {
   if (geo.indices.empty()) return;
   const Mat4& m = g.GetTransform().LocalToWorld();
-  uint32_t base = out.Begin(geo.texture, geo.mode);
+  bool plain = geo.texture == Texture::White() || !geo.texture;
+  uint32_t base = plain ? out.BeginUntextured(Texture::White()) : out.Begin(geo.texture, geo.mode);
   for (const DrawVertex& v : geo.vertices) {
     const Vec3& p = v.position;
     Vec3 w(m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1], 0);
-    out.vertices.push_back({w, v.uv, v.color});
+    out.vertices.push_back({w, plain ? Vec2(kUntexturedUv) : v.uv, v.color});
   }
   for (uint32_t i : geo.indices) out.indices.push_back(base + i);
   out.EndCommand();
