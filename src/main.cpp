@@ -1,10 +1,13 @@
 // voxel-duel: the game. Windowed by default; --headless runs without a window.
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
+#include "engine/app/window.h"
 #include "engine/core/log.h"
+#include "engine/render/render_module.h"
 #include "engine/scene/scene.h"
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,8 +20,9 @@ void OnSignal(int) { g_stop = 1; }
 
 constexpr const char* kUsage = R"(Usage: voxel-duel [options]
 
-  --headless          run without a window
+  --headless          run without a window (nothing is drawn)
   --frames N          stop after N frames
+  --screenshot FILE   write a PNG of frame N (--frames, default 1) and quit
   --data-dir DIR      the persistent data folder (default: the user's preference folder)
   --scene NAME        start with this scene instead of the first of the build list
   --seed N            seed of the shared random generator
@@ -33,6 +37,7 @@ struct Options {
   std::string scene;
   unsigned seed = 0;
   bool developer = false;
+  std::string screenshot;
 };
 
 bool ParseNumber(const char* text, long& out) {
@@ -78,6 +83,10 @@ int main(int argc, char** argv) {
       const char* v = value("--data-dir");
       if (!v || !*v) return Fail("--data-dir needs a folder");
       opt.dataDir = v;
+    } else if (a == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v || !*v) return Fail("--screenshot needs a file name");
+      opt.screenshot = v;
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v || !*v) return Fail("--scene needs a scene name");
@@ -87,36 +96,83 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!opt.headless) {
-    vd::Log::Info("The windowed mode is not built yet; running without a window (--headless)");
-    opt.headless = true;
+  if (!opt.screenshot.empty()) {
+    if (opt.headless) return Fail("--screenshot needs a window; it cannot be used with --headless");
+    if (opt.frames < 0) opt.frames = 1;
+    if (opt.frames == 0) return Fail("--screenshot needs at least one frame");
   }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+
+  // The window (and its drawing context) outlives the engine, which frees its GPU resources.
+  std::unique_ptr<vd::AppWindow> window;
+  if (!opt.headless) {
+    std::string error;
+    vd::AppWindow::Failure failure;
+    window = vd::AppWindow::Open(vd::WindowOptions{}, error, failure);
+    if (!window) {
+      if (failure == vd::AppWindow::Failure::NoDisplay) {
+        std::fprintf(stderr, "voxel-duel: %s; run with --headless to play without a window\n", error.c_str());
+      } else {
+        std::fprintf(stderr, "voxel-duel: %s\n", error.c_str());
+      }
+      return 1;
+    }
+  }
 
   vd::EngineConfig config;
   config.headless = opt.headless;
   config.dataDir = opt.dataDir.empty() ? vd::DefaultDataFolder() : std::filesystem::path(opt.dataDir);
   config.developer = opt.developer;
   config.seed = opt.seed;
-  vd::Engine engine(config);
-  vd::Log::Info("Data folder: {}", config.dataDir.string());
-
-  auto op = opt.scene.empty() ? engine.Scenes().LoadAsync(0) : engine.Scenes().LoadAsync(opt.scene);
-  const double dt = 1.0 / engine.Clock().TargetFrameRate();
-  long frame = 0;
-  while (!g_stop && !engine.QuitRequested() && (opt.frames < 0 || frame < opt.frames)) {
-    engine.RunFrame(dt);
-    ++frame;
-    if (op && op->IsDone()) {
-      if (!op->Succeeded()) {
-        vd::Log::Error("Start-up failed: {}", op->Error());
-        return 1;
-      }
-      op.reset();
-    }
+  if (window) {
+    config.screenWidth = window->Width();
+    config.screenHeight = window->Height();
   }
-  engine.Shutdown();
-  return 0;
+  int status = 0;
+  {
+    vd::Engine engine(config);
+    vd::Log::Info("Data folder: {}", config.dataDir.string());
+    vd::RenderModule* render = engine.Module<vd::RenderModule>();
+    if (window && (!render || !render->HasGpu())) {
+      std::fprintf(stderr, "voxel-duel: drawing could not start (see the error above)\n");
+      return 1;
+    }
+
+    auto op = opt.scene.empty() ? engine.Scenes().LoadAsync(0) : engine.Scenes().LoadAsync(opt.scene);
+    vd::FramePacer pacer;
+    bool screenshotDone = false;
+    long frame = 0;
+    while (!g_stop && !engine.QuitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+      double dt = 1.0 / engine.Clock().TargetFrameRate();
+      if (window) {
+        dt = pacer.Wait(engine.Clock().TargetFrameRate());
+        window->PumpEvents(engine);
+      }
+      if (!opt.screenshot.empty() && frame + 1 == opt.frames) {
+        render->RequestScreenshot(opt.screenshot, [&](bool ok, const std::string& error) {
+          screenshotDone = ok;
+          if (ok) {
+            vd::Log::Info("Screenshot written: {}", opt.screenshot);
+          } else {
+            std::fprintf(stderr, "voxel-duel: screenshot failed: %s\n", error.c_str());
+          }
+        });
+      }
+      engine.RunFrame(dt);
+      ++frame;
+      if (op && op->IsDone()) {
+        if (!op->Succeeded()) {
+          vd::Log::Error("Start-up failed: {}", op->Error());
+          status = 1;
+          break;
+        }
+        op.reset();
+      }
+    }
+    if (!opt.screenshot.empty() && !screenshotDone && status == 0) status = 1;
+    engine.Shutdown();
+  }
+  return status;
 }

@@ -113,6 +113,7 @@ void Engine::RunFrame(double realDelta) {
   }
   // 6. per-frame hooks
   _phase = 6;
+  for (auto& m : _modules) m->OnBeforeFrameHooks();
   _objects->RunFrameHooks();
   // 7. routines, delayed calls, timed destroys
   _phase = 7;

@@ -19,6 +19,9 @@ class EngineModule {
 
   // Phase 5, once per fixed step, after the physics-step hooks.
   virtual void OnFixedStep(float dt) { (void)dt; }
+  // Phase 6, before the per-frame hooks (the UI routes presses and clicks here, after the
+  // first-frame hooks of newly shown widgets have run).
+  virtual void OnBeforeFrameHooks() {}
   // Phase 8.
   virtual void OnTweenPhase() {}
   // Phase 9, before the after-frame hooks.

@@ -1,0 +1,105 @@
+#include "engine/render/overlay_module.h"
+
+#include "engine/app/engine.h"
+#include "engine/app/window.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/render_module.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <SDL2/SDL.h>
+
+namespace vd {
+
+VD_ENGINE_MODULE(OverlayModule, OverlayModule::kRank);
+
+OverlayModule::OverlayModule(Engine& engine) : _engine(engine) {
+  IMGUI_CHECKVERSION();
+  _previous = ImGui::GetCurrentContext();
+  _context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(_context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing is written outside the data folder
+  io.LogFilename = nullptr;
+  RenderModule* render = engine.Module<RenderModule>();
+  AppWindow* window = AppWindow::Current();
+  if (render && render->HasGpu() && window) {
+    if (ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext()) && ImGui_ImplOpenGL3_Init("#version 300 es")) {
+      _gpu = true;
+      _hook = window->AddEventHook([this](const SDL_Event& e) {
+        ImGuiContext* prev = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(_context);
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        bool wants = ImGui::GetIO().WantCaptureMouse;
+        ImGui::SetCurrentContext(prev);
+        return wants;
+      });
+    } else {
+      Log::Warning("The overlay could not start its OpenGL back end; it draws nothing");
+      ImGui_ImplSDL2_Shutdown();
+    }
+  }
+  if (!_gpu) {
+    // Without a GPU the font atlas is still built, so widgets measure text as usual.
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  }
+  ImGui::SetCurrentContext(_previous);
+}
+
+OverlayModule::~OverlayModule() {
+  ImGui::SetCurrentContext(_context);
+  if (_inFrame) ImGui::EndFrame();
+  if (_gpu) {
+    if (AppWindow* w = AppWindow::Current()) w->RemoveEventHook(_hook);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  ImGui::DestroyContext(_context);
+  ImGui::SetCurrentContext(_previous == _context ? nullptr : _previous);
+}
+
+OverlayModule* OverlayModule::Current() {
+  if (!Engine::HasCurrent()) return nullptr;
+  return Engine::Current().Module<OverlayModule>();
+}
+
+bool OverlayModule::WantsPointer() const {
+  ImGuiContext* prev = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(_context);
+  bool wants = ImGui::GetIO().WantCaptureMouse;
+  ImGui::SetCurrentContext(prev);
+  return wants;
+}
+
+void OverlayModule::OnBeginOverlay() {
+  _previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(_context);
+  ImGuiIO& io = ImGui::GetIO();
+  if (_gpu) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+  } else {
+    const Input& in = _engine.GetInput();
+    io.DisplaySize = ImVec2(static_cast<float>(std::max(1, in.ScreenWidth())), static_cast<float>(std::max(1, in.ScreenHeight())));
+    io.DeltaTime = std::max(1e-4f, _engine.Clock().UnscaledDelta());
+  }
+  ImGui::NewFrame();
+  _inFrame = true;
+  ++_frames;
+}
+
+void OverlayModule::OnEndOverlay() {
+  if (!_inFrame) return;
+  ImGui::SetCurrentContext(_context);
+  ImGui::Render();
+  _inFrame = false;
+  if (_gpu) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ImGui::SetCurrentContext(_previous == _context ? _context : _previous);
+}
+
+}  // namespace vd

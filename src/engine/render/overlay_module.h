@@ -1,0 +1,41 @@
+// OverlayModule: the immediate-mode overlay (Dear ImGui) around the overlay hooks of phase 10.
+// In a window it runs ImGui's SDL2 and OpenGL3 back ends and draws over the frame; headless it
+// keeps an ImGui context that lays widgets out and draws nothing, so overlay code runs in tests.
+#pragma once
+
+#include "engine/app/module.h"
+
+struct ImGuiContext;
+
+namespace vd {
+
+class Engine;
+
+class OverlayModule : public EngineModule {
+ public:
+  static constexpr int kRank = 950;
+
+  explicit OverlayModule(Engine& engine);
+  ~OverlayModule() override;
+
+  static OverlayModule* Current();
+  bool IsDrawing() const { return _gpu; }
+  // True while ImGui wants the pointer (a developer window is under it).
+  bool WantsPointer() const;
+  // Frames begun so far (for tests).
+  int FrameCount() const { return _frames; }
+
+  void OnBeginOverlay() override;
+  void OnEndOverlay() override;
+
+ private:
+  Engine& _engine;
+  ImGuiContext* _context = nullptr;
+  ImGuiContext* _previous = nullptr;
+  bool _gpu = false;
+  bool _inFrame = false;
+  int _hook = 0;
+  int _frames = 0;
+};
+
+}  // namespace vd

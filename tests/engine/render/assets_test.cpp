@@ -1,0 +1,140 @@
+#include "fixtures/engine_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/render/font.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_module.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// A 4 x 2 image: bottom row red, green, blue, white; top row transparent black.
+void WriteTestPng(const std::filesystem::path& file) {
+  std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
+                               0,   0, 0, 0,   0, 0,   0, 0,   0, 0, 0,   0,   0,   0,   0,   0};
+  std::string error;
+  ASSERT_TRUE(vd::WritePng(file, 4, 2, rgba, error)) << error;
+}
+
+vd::SceneObject* Named(fixtures::EngineFixture& f, const std::string& name) {
+  for (auto* o : f.GetEngine().Objects().AllObjects()) {
+    if (o->Name() == name) return o;
+  }
+  return nullptr;
+}
+
+TEST(RenderAssets, PngLoadsWithTheBottomRowFirst) {
+  fixtures::EngineFixture f;
+  WriteTestPng(f.Content().Path() / "sprites/strip.png");
+  auto* t = f.GetEngine().Assets().Load<vd::Texture>("sprites/strip.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Width(), 4);
+  EXPECT_EQ(t->Height(), 2);
+  EXPECT_EQ(t->GetPixel(0, 0), vd::Color(1, 0, 0, 1));
+  EXPECT_EQ(t->GetPixel(3, 0), vd::Color(1, 1, 1, 1));
+  EXPECT_EQ(t->GetPixel(0, 1).a, 0.0f);
+  vd::Color mid = t->SampleBilinear({0.25f, 0.25f});  // between red and green, bottom row
+  EXPECT_NEAR(mid.r, 0.5f, 1e-3f);
+  EXPECT_NEAR(mid.g, 0.5f, 1e-3f);
+}
+
+TEST(RenderAssets, SpriteAssetNamesARegionPivotAndBorders) {
+  fixtures::EngineFixture f;
+  WriteTestPng(f.Content().Path() / "sprites/strip.png");
+  f.WriteContent("sprites/blue.json",
+                 R"({"type": "Sprite", "texture": "sprites/strip.png", "rect": [2, 0, 1, 1], "pivot": [0, 1], "border": [1, 0, 0, 0]})");
+  vd::Sprite* s = vd::Sprite::Load("sprites/blue.json");
+  ASSERT_FALSE(s->IsPlaceholder());
+  EXPECT_EQ(s->Size(), vd::Vec2(1, 1));
+  EXPECT_EQ(s->Pivot(), vd::Vec2(0, 1));
+  EXPECT_TRUE(s->HasBorder());
+  EXPECT_FLOAT_EQ(s->UvMin().x, 0.5f);
+  EXPECT_FLOAT_EQ(s->UvMax().x, 0.75f);
+  EXPECT_FLOAT_EQ(s->UvMax().y, 0.5f);
+  // A whole image is a sprite too.
+  vd::Sprite* whole = vd::Sprite::Load("sprites/strip.png");
+  EXPECT_EQ(whole->Size(), vd::Vec2(4, 2));
+}
+
+TEST(RenderAssets, MissingOrBrokenFilesWarnByNameAndDrawMagenta) {
+  fixtures::EngineFixture f;
+  f.WriteContent("sprites/broken.png", "this is not a png");
+  f.WriteScene("Missing", R"({"objects": [
+    {"id": "canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}], "children": [
+      {"id": "icon", "transform": {"type": "RectTransform"}, "components": [{"type": "Image", "sprite": "sprites/nope.png"}]},
+      {"id": "broken", "transform": {"type": "RectTransform"}, "components": [{"type": "Image", "sprite": "sprites/broken.png"}]},
+      {"id": "label", "transform": {"type": "RectTransform", "sizeDelta": [400, 100]},
+       "components": [{"type": "Text", "text": "Hi", "font": "fonts/Nope.ttf"}]}]},
+    {"id": "world", "components": [{"type": "SpriteRenderer", "sprite": "sprites/alsoMissing.json"}]}
+  ]})");
+  vd::LogCapture log;
+  ASSERT_NE(f.LoadScene("Missing"), nullptr) << "missing art never fails a scene";
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "sprite 'sprites/nope.png' is missing"), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "sprite 'sprites/broken.png' is missing"), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "sprite 'sprites/alsoMissing.json' is missing"), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "font 'fonts/Nope.ttf' is missing"), 1);
+  EXPECT_TRUE(log.Contains("object 'icon'")) << "the warning says where";
+
+  auto* image = Named(f, "icon")->GetComponent<vd::Image>();
+  ASSERT_NE(image->GetSprite(), nullptr);
+  EXPECT_TRUE(image->GetSprite()->IsPlaceholder());
+  vd::UiGeometry g;
+  image->Build(g, vd::Color::White());
+  ASSERT_FALSE(g.vertices.empty());
+  EXPECT_EQ(g.vertices[0].color, vd::PackColor(vd::Color::Magenta()));
+
+  auto* text = Named(f, "label")->GetComponent<vd::Text>();
+  EXPECT_TRUE(text->GetFont()->IsPlaceholder());
+  vd::UiGeometry tg;
+  text->Build(tg, vd::Color::White());
+  ASSERT_FALSE(tg.vertices.empty()) << "placeholder glyphs are visible boxes";
+  EXPECT_EQ(tg.vertices[0].color, vd::PackColor(vd::Color::Magenta()));
+
+  // The frame still draws all of it.
+  f.Frames(1);
+  EXPECT_FALSE(f.GetEngine().Module<vd::RenderModule>()->LastFrame().screen.Empty());
+}
+
+TEST(RenderAssets, AnUnknownShaderWarnsAndDrawsMagenta) {
+  fixtures::EngineFixture f;
+  f.WriteContent("materials/odd.json", R"({"type": "Material", "shader": "Toon", "_BaseColor": [0, 1, 0, 1]})");
+  f.WriteScene("Shader", R"({"objects": [
+    {"id": "cam", "transform": {"position": [0, 0, -5]}, "components": [{"type": "Camera"}]},
+    {"id": "cube", "components": [{"type": "MeshRenderer", "mesh": "Cube", "material": "materials/odd.json"}]},
+    {"id": "ghost", "transform": {"position": [1, 0, 0]}, "components": [{"type": "MeshRenderer", "mesh": "models/none.json"}]}
+  ]})");
+  vd::LogCapture log;
+  ASSERT_NE(f.LoadScene("Shader"), nullptr);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "unknown shader 'Toon'"), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "mesh 'models/none.json' is missing"), 1);
+  f.Frames(1);
+  const auto& frame = f.GetEngine().Module<vd::RenderModule>()->LastFrame();
+  ASSERT_EQ(frame.batches.size(), 2u);
+  for (auto& b : frame.batches) EXPECT_EQ(b.shader, vd::ShaderKind::Placeholder);
+}
+
+TEST(RenderAssets, MeshAssetsAreCheckedOnLoad) {
+  fixtures::EngineFixture f;
+  f.WriteContent("models/tri.json", R"({"type": "Mesh", "positions": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "indices": [0, 1, 2]})");
+  f.WriteContent("models/bad.json", R"({"type": "Mesh", "positions": [[0, 0, 0]], "indices": [0, 1, 2]})");
+  auto* tri = f.GetEngine().Assets().Load<vd::Mesh>("models/tri.json");
+  ASSERT_NE(tri, nullptr);
+  ASSERT_EQ(tri->normals.size(), 3u);
+  EXPECT_NEAR(tri->normals[0].z, -1.0f, 1e-5f) << "clockwise seen from -z faces -z";
+  vd::LogCapture log;
+  auto* bad = f.GetEngine().Assets().Load<vd::Mesh>("models/bad.json");
+  ASSERT_NE(bad, nullptr);
+  EXPECT_TRUE(bad->indices.empty());
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "outside its 1 vertices"), 1);
+}
+
+}  // namespace
