@@ -37,6 +37,19 @@ void BM_SkinParallelFor(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinParallelFor)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
+// For comparison: a pool of three workers, where sharing out 1,500 light items costs less.
+void BM_SkinParallelForThreeWorkers(benchmark::State& state) {
+  fixtures::SkinningData d = fixtures::MakeSkinningData(kVertices);
+  static vd::JobSystem jobs(3);
+  for (auto _ : state) {
+    jobs.ParallelFor(kVertices, 1, [&d](int i) { d.SkinVertex(i); });
+    benchmark::DoNotOptimize(d.out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_SkinParallelForThreeWorkers)->Unit(benchmark::kMicrosecond);
+
 // As in the game: one job per frame, so the workers have gone to sleep before each one.
 void BM_SkinParallelForAfterIdle(benchmark::State& state) {
   fixtures::SkinningData d = fixtures::MakeSkinningData(kVertices);
@@ -52,6 +65,20 @@ void BM_SkinParallelForAfterIdle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kVertices);
 }
 BENCHMARK(BM_SkinParallelForAfterIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_SkinOneThreadAfterIdle(benchmark::State& state) {
+  fixtures::SkinningData d = fixtures::MakeSkinningData(kVertices);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    state.ResumeTiming();
+    for (int i = 0; i < kVertices; ++i) d.SkinVertex(i);
+    benchmark::DoNotOptimize(d.out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_SkinOneThreadAfterIdle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,20 +4,27 @@
 //   ...                 // the main thread may do other work meanwhile
 //   h.Complete();       // the calling thread helps with what is left, then waits
 //
-// Items are handed out in batches of `batchSize` through atomic counters, one counter per
-// participating thread's share of the range, so threads rarely touch the same counter and no
-// item costs an allocation or a lock. Every index in [0, count) runs exactly once. The body
-// must only touch its own item's output; data it reads must not change until Complete().
+// Every participating thread owns a share of the range (one atomic word on its own cache
+// line) and claims batches of `batchSize` items from its front; from its own share it bites
+// off a quarter of what is left, never less than a batch, so the bites shrink toward the end.
+// A thread whose share ran dry steals the back half of another share. Threads
+// rarely touch the same word, and no item costs an allocation or a lock. Every index in
+// [0, count) runs exactly once. The body must only touch its own item's output; data it reads
+// must not change until Complete().
+//
+// Workers join the latest scheduled job without a lock (a published pointer guarded by one
+// hazard slot per worker); when jobs are scheduled from several threads at once, an older job
+// loses the workers that have not joined it yet, and its completer does what is left.
+// Workers spin briefly after a job, then sleep; a sleeping pool is woken one worker at a
+// time, each waking the next while work is left.
 //
 // A body that throws: the rest of the job is skipped (items not yet started do not run) and
 // Complete() rethrows the first exception on the completing thread. Jobs may schedule and
-// complete nested jobs from inside a body.
+// complete nested jobs from inside a body. Complete every job before its pool goes away.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -32,17 +39,28 @@ class JobSystem;
 
 namespace detail {
 
-// One thread's share of the range; on its own cache line so that threads claiming from
-// their own shares do not fight over one line.
+// One thread's share of the range, [begin, end) packed in one word, on its own cache line so
+// that threads claiming from their own shares do not fight over one line. The owner claims
+// from the front; a thread whose share ran dry steals the back half of another share and makes
+// it its own.
 struct alignas(64) JobSlice {
-  std::atomic<int64_t> next{0};
-  int64_t end = 0;
+  std::atomic<uint64_t> range{0};
+
+  static uint64_t Pack(uint32_t begin, uint32_t end) { return static_cast<uint64_t>(begin) << 32 | end; }
+  static uint32_t Begin(uint64_t r) { return static_cast<uint32_t>(r >> 32); }
+  static uint32_t End(uint64_t r) { return static_cast<uint32_t>(r); }
+  uint32_t Remaining() const {
+    uint64_t r = range.load(std::memory_order_relaxed);
+    return End(r) > Begin(r) ? End(r) - Begin(r) : 0;
+  }
 };
 
 struct JobState {
   using RunFn = void (*)(JobState& self, int begin, int end);
 
   RunFn run = nullptr;
+  uint64_t sequence = 0;  // order of submission; a worker joins each job once
+  bool published = false;
   int count = 0;
   int batch = 1;
   int sliceCount = 0;
@@ -54,7 +72,6 @@ struct JobState {
   std::exception_ptr error;
 
   virtual ~JobState() = default;
-  bool Exhausted() const;
   bool Done() const { return finished.load(std::memory_order_acquire) >= count; }
 };
 
@@ -133,20 +150,23 @@ class JobSystem {
  private:
   friend class JobHandle;
 
+  struct alignas(64) Hazard {
+    std::atomic<detail::JobState*> job{nullptr};
+  };
+
   JobHandle Submit(std::shared_ptr<detail::JobState> state, int count, int batchSize);
   void CompleteJob(detail::JobState& job);
-  void Participate(detail::JobState& job, int startSlice);
-  std::shared_ptr<detail::JobState> TakeJob(uint64_t& seen, bool& stop);
-  void DropExhausted();
+  void Participate(detail::JobState& job, int ownSlice);
+  detail::JobState* TakeJob(Hazard& hazard, uint32_t& seen, uint64_t& lastJoined);
   void WorkerMain(int index);
 
   std::vector<std::thread> _workers;
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::deque<std::shared_ptr<detail::JobState>> _queue;  // jobs with unclaimed items
-  std::atomic<uint64_t> _submitted{0};                   // jobs ever queued; workers spin on it
-  int _sleeping = 0;
-  bool _stop = false;
+  std::unique_ptr<Hazard[]> _hazards;  // per worker: the job it is in, so it outlives them
+  alignas(64) std::atomic<detail::JobState*> _current{nullptr};  // the latest job, for joining
+  std::atomic<uint64_t> _sequence{0};
+  alignas(64) std::atomic<uint32_t> _submitted{0};  // jobs ever published; sleepers wait on it
+  std::atomic<int> _sleeping{0};
+  std::atomic<bool> _stop{false};
 };
 
 }  // namespace vd
