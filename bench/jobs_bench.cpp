@@ -64,7 +64,7 @@ void BM_SkinParallelForAfterIdle(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kVertices);
 }
-BENCHMARK(BM_SkinParallelForAfterIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkinParallelForAfterIdle)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_SkinOneThreadAfterIdle(benchmark::State& state) {
   fixtures::SkinningData d = fixtures::MakeSkinningData(kVertices);
@@ -78,7 +78,7 @@ void BM_SkinOneThreadAfterIdle(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kVertices);
 }
-BENCHMARK(BM_SkinOneThreadAfterIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkinOneThreadAfterIdle)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/object/scene_object.h"
 
+// Sections: the animation module (phase 9) / lifecycle and controller instances / parameters
+// / states, switches and hooks / evaluation: transitions, sampling and pose writing.
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -70,10 +73,10 @@ Animator::~Animator() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 
-void Animator::OnCreate() { Instantiate(); }
+void Animator::OnCreate() { Refresh(); }
 
 void Animator::OnEnable() {
-  Instantiate();
+  Refresh();
   if (auto* m = FindModule()) m->Add(this);
   Start();
 }
@@ -88,9 +91,17 @@ void Animator::SetController(AnimatorController* controller) {
     Log::Warning("Animator on '{}': the controller cannot change inside a state behaviour hook", GetObject().Name());
     return;
   }
-  if (controller == _controller.Get()) return;
-  Stop();
   _controller = Ref<AnimatorController>(controller);
+  Refresh();
+}
+
+void Animator::Refresh() {
+  AnimatorController* c = _controller.Get();
+  if (c == _instanceOf.Get() && _instanced == (c != nullptr)) return;
+  // A controller changed under a running animator (a tool edited the field, or the asset
+  // went away): leave the old one with its own behaviours, then start the new one.
+  if (_hookDepth > 0) return;
+  Stop();
   Instantiate();
   if (IsActiveAndEnabled()) Start();
 }
@@ -109,8 +120,6 @@ void Animator::Rebind() { Bind(); }
 
 void Animator::Instantiate() {
   AnimatorController* c = _controller.Get();
-  if (c == _instanceOf.Get() && _instanced == (c != nullptr)) return;
-  if (_hookDepth > 0) return;
   _instanceOf = Ref<AnimatorController>(c);
   _instanced = c != nullptr;
   _values.clear();
@@ -138,7 +147,7 @@ void Animator::Instantiate() {
 }
 
 void Animator::Start() {
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   if (_running || !c || c->EntryState() < 0) return;
   if (!_bound) Bind();
   _running = true;
@@ -154,7 +163,7 @@ void Animator::Stop() {
   int state = _state;
   _fading = false;
   _pendingPlay = -1;
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   if (c && state >= 0 && state < static_cast<int>(c->States().size())) {
     std::vector<int> chain = c->MachineChain(state);
     ++_hookDepth;
@@ -172,7 +181,7 @@ void Animator::Bind() {
   _restPosition.clear();
   _restRotation.clear();
   _curveBone.clear();
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   if (!c) return;
   Transform* root = Root();
   std::unordered_map<std::string, int> slotOf;
@@ -211,8 +220,8 @@ void Animator::Bind() {
 // --- parameters -----------------------------------------------------------------------------
 
 int Animator::Param(std::string_view name, ParameterType type, const char* call) const {
-  const_cast<Animator*>(this)->Instantiate();
-  AnimatorController* c = Controller();
+  const_cast<Animator*>(this)->Refresh();
+  AnimatorController* c = Instance();
   if (!c) {
     Log::Warning("Animator on '{}': {}(\"{}\") without a controller", GetObject().Name(), call, name);
     return -1;
@@ -233,7 +242,7 @@ int Animator::Param(std::string_view name, ParameterType type, const char* call)
 }
 
 bool Animator::HasParameter(std::string_view name) const {
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   return c && c->FindParameter(name) >= 0;
 }
 
@@ -286,13 +295,13 @@ float Animator::GetFloat(const std::string& name) const {
 
 const std::string& Animator::CurrentState() const {
   static const std::string none;
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   if (!_running || !c || _state < 0 || _state >= static_cast<int>(c->States().size())) return none;
   return c->States()[static_cast<size_t>(_state)].name;
 }
 
 float Animator::NormalizedTime() const {
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   if (!_running || !c || _state < 0) return 0;
   const AnimClip* clip = c->States()[static_cast<size_t>(_state)].clip.Get();
   if (!clip || clip->Length() <= 0) return 1;
@@ -303,7 +312,7 @@ void Animator::Play(const std::string& state) { CrossFadeTo(state, 0); }
 
 void Animator::CrossFadeTo(const std::string& state, float seconds) {
   const char* call = seconds > 0 ? "CrossFadeTo" : "Play";
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   if (!c) {
     Log::Warning("Animator on '{}': {}(\"{}\") without a controller", GetObject().Name(), call, state);
     return;
@@ -361,7 +370,7 @@ void Animator::RunMachineHooks(int machine, bool enter) {
 }
 
 void Animator::SwitchTo(int to, float fade) {
-  AnimatorController* c = Controller();
+  AnimatorController* c = Instance();
   int from = _state;
   if (fade > 0 && from >= 0) {
     _fading = true;
@@ -427,7 +436,7 @@ void Animator::Take(const AnimatorController::Transition& t) {
 }
 
 float Animator::ClipTime(int state, float time) const {
-  const StateDef& def = Controller()->States()[static_cast<size_t>(state)];
+  const StateDef& def = Instance()->States()[static_cast<size_t>(state)];
   const AnimClip* clip = def.clip.Get();
   if (!clip) return 0;
   float len = clip->Length();
@@ -442,7 +451,7 @@ float Animator::ClipTime(int state, float time) const {
 
 void Animator::Sample(int state, float time, std::vector<Channel>& out) {
   for (auto& ch : out) ch.hasPosition = ch.hasRotation = false;
-  const AnimClip* clip = Controller()->States()[static_cast<size_t>(state)].clip.Get();
+  const AnimClip* clip = Instance()->States()[static_cast<size_t>(state)].clip.Get();
   if (!clip || static_cast<size_t>(state) >= _curveBone.size()) return;
   const std::vector<int>& slots = _curveBone[static_cast<size_t>(state)];
   float t = ClipTime(state, time);
@@ -493,7 +502,8 @@ void Animator::WritePose(float weight) {
 }
 
 void Animator::Evaluate(float dt) {
-  AnimatorController* c = Controller();
+  Refresh();
+  AnimatorController* c = Instance();
   if (!_running || !c || _state < 0) return;
   if (!_bound) Bind();
   float step = _fresh ? 0.0f : dt * _speed;

@@ -100,6 +100,9 @@ class Animator : public Component {
     bool hasRotation = false;
   };
 
+  // The controller instance (parameters, behaviours) everything below works on.
+  AnimatorController* Instance() const { return _instanceOf.Get(); }
+  void Refresh();
   void Instantiate();
   void Start();
   void Stop();

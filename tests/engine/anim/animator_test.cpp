@@ -525,3 +525,34 @@ TEST_F(Animator, AnAnimatorInASceneFileFindsItsBones) {
 
 }  // namespace
 }  // namespace anim_test
+
+namespace anim_test {
+namespace {
+
+TEST_F(Animator, ChangingTheControllerLeavesTheOldOneFirst) {
+  Write("assets/anims/First.json", R"({"type": "AnimatorController",
+    "behaviours": [{"type": "HookRecorder", "label": "first"}],
+    "states": [{"name": "Idle", "clip": "assets/anims/Still.json"}]})");
+  Write("assets/anims/Second.json", R"({"type": "AnimatorController",
+    "behaviours": [{"type": "HookRecorder", "label": "second"}],
+    "states": [{"name": "Up", "clip": "assets/anims/Lift.json"}]})");
+  Rig r = MakeRig("assets/anims/First.json");
+  Frames();
+  Trace().clear();
+  r.animator->SetController(LoadController("assets/anims/Second.json"));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"first.exit Fighter#2", "second.enter Fighter#1"}));
+  EXPECT_EQ(r.animator->CurrentState(), "Up");
+  Frames();
+  EXPECT_EQ(r.hips->LocalPosition(), Vec3(0, 8, 0));
+
+  Trace().clear();
+  r.animator->SetController(nullptr);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"second.exit Fighter#2"}));
+  EXPECT_FALSE(r.animator->IsRunning());
+  r.hips->SetLocalPosition({1, 2, 3});
+  Frames(2);
+  EXPECT_EQ(r.hips->LocalPosition(), Vec3(1, 2, 3));
+}
+
+}  // namespace
+}  // namespace anim_test
