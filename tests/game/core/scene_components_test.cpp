@@ -1,9 +1,16 @@
 #include "engine/core/random.h"
 #include "engine/time/clock.h"
 #include "fixtures/engine_fixture.h"
+#include "engine/anim/animator.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
 #include "game/core/scene_components.h"
+#include "game/core/scene_components_more.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -109,6 +116,118 @@ TEST_F(SceneComponents, DestroyByTimeAndAutoMove) {
   f.Runner().AdvanceGameTime(0.5, 0.05);
   EXPECT_FALSE(doomed);
   EXPECT_NEAR(obj->GetTransform().Position().x, 1.0f, 0.11f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;
+
+class MoreSceneComponents : public ::testing::Test {
+ protected:
+  fixtures::EngineFixture f;
+};
+
+// An animator whose Idle state sits in a machine carrying the behaviours under test.
+void WriteAnimator(fixtures::EngineFixture& f, const std::string& behaviour) {
+  f.WriteContent("assets/anims/still.json", R"({"type": "AnimClip", "length": 1, "loop": true, "curves": []})");
+  f.WriteContent("assets/anims/ctrl.json", R"({"type": "AnimatorController",
+    "parameters": [{"name": "RandomInt", "type": "Int"}, {"name": "go", "type": "Trigger"}, {"name": "leave", "type": "Trigger"}],
+    "entry": "Idle",
+    "states": [{"name": "Idle", "clip": "assets/anims/still.json", "machine": "M"},
+               {"name": "Out", "clip": "assets/anims/still.json"}],
+    "machines": [{"name": "M", "parent": "", "behaviours": [)" + behaviour + R"(]}],
+    "transitions": [{"from": "Idle", "to": "Out", "conditions": [{"parameter": "leave"}]}]})");
+  f.WriteScene("Anim", R"({"objects": [{"id": "a", "components": [{"type": "Animator", "controller": "assets/anims/ctrl.json"}]}]})");
+}
+
+TEST_F(MoreSceneComponents, RandomIntBehaviourDrawsWithinItsInclusiveBounds) {
+  struct Case {
+    const char* behaviour;
+    std::set<int> allowed;
+  };
+  for (Case c : {Case{R"({"type": "SBMRandomInt"})", {0, 1}},
+                 Case{R"({"type": "SBMRandomInt", "minValue": 2, "maxValue": 2})", {2}}}) {
+    fixtures::EngineFixture g;
+    WriteAnimator(g, c.behaviour);
+    ASSERT_NE(g.LoadScene("Anim"), nullptr);
+    g.Frames(1);
+    auto* animator = vd::FindByType<vd::Animator>();
+    std::set<int> seen;
+    for (int i = 0; i < 40; ++i) {
+      animator->Play("Out");
+      g.Frames(1);
+      animator->Play("Idle");
+      g.Frames(1);
+      seen.insert(animator->GetInteger("RandomInt"));
+    }
+    EXPECT_EQ(seen, c.allowed) << c.behaviour;
+  }
+}
+
+TEST_F(MoreSceneComponents, TriggerAfterTimeIsCancelledByLeavingFirst) {
+  WriteAnimator(f, R"({"type": "SBMSetTriggerAfterTime", "_paramaterName": "go", "_time": [0.5, 0.5]})");
+  ASSERT_NE(f.LoadScene("Anim"), nullptr);
+  f.Frames(1);
+  auto* animator = vd::FindByType<vd::Animator>();
+  f.Runner().AdvanceGameTime(0.6);
+  EXPECT_TRUE(animator->GetTrigger("go")) << "set once the delay passed";
+  animator->ResetTrigger("go");
+  animator->Play("Out");
+  animator->Play("Idle");
+  f.Frames(1);
+  animator->SetTrigger("leave");
+  f.Runner().AdvanceGameTime(0.6);
+  EXPECT_FALSE(animator->GetTrigger("go")) << "left before the delay: no trigger";
+}
+
+TEST_F(MoreSceneComponents, FrameByFrameSpriteStepsInPhysicsTime) {
+  vd::SceneObject* o = vd::CreateObject("anim");
+  auto* r = o->AddComponent<vd::SpriteRenderer>();
+  auto* fbf = o->AddComponent<FrameByFrameSprite>();
+  std::vector<vd::Sprite*> sprites;
+  for (int i = 0; i < 3; ++i) sprites.push_back(f.GetEngine().Assets().Create<vd::Sprite>("s" + std::to_string(i)));
+  for (auto* s : sprites) fbf->m_sprites.emplace_back(s);
+  fbf->m_spriteRenderer = vd::Ref<vd::SpriteRenderer>(r);
+  std::vector<int> shown;
+  for (int step = 0; step < 4; ++step) {
+    f.Runner().Frame(0.02);
+    for (int k = 0; k < 4; ++k) f.Runner().Frame(0.02);
+    for (int i = 0; i < 3; ++i) {
+      if (r->GetSprite() == sprites[static_cast<size_t>(i)]) shown.push_back(i);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1}));
+
+  vd::SceneObject* empty = vd::CreateObject("empty");
+  empty->AddComponent<vd::SpriteRenderer>();
+  empty->AddComponent<FrameByFrameSprite>();
+  f.Frames(5);  // no sprites: nothing to show, nothing breaks
+}
+
+TEST_F(MoreSceneComponents, TextAnimCyclesAndAlignIconFollowsTheLength) {
+  vd::SceneObject* o = vd::CreateObject("text");
+  auto* text = o->AddComponent<vd::Text>();
+  auto* anim = o->AddComponent<TextAnim>();
+  anim->_contents = {"a", "b"};
+  anim->_timeInterval = 0.5f;
+  f.Frames(1);
+  EXPECT_EQ(text->GetText(), "a");
+  f.Runner().AdvanceGameTime(0.55);
+  EXPECT_EQ(text->GetText(), "b");
+  f.Runner().AdvanceGameTime(0.5);
+  EXPECT_EQ(text->GetText(), "a");
+
+  vd::SceneObject* icon = vd::CreateObject("icon");
+  icon->GetTransform().SetLocalPosition({0, 7, 1});
+  auto* align = o->AddComponent<AlignIconByText>();
+  align->_tmp = vd::Ref<vd::Text>(text);
+  align->_icon = vd::Ref<vd::Transform>(&icon->GetTransform());
+  align->_offsetStart = 10;
+  align->_spaceOneText = 2;
+  align->SetText("1000");
+  EXPECT_EQ(icon->GetTransform().LocalPosition(), vd::Vec3(18, 7, 1));
 }
 
 }  // namespace
