@@ -109,3 +109,23 @@ TEST_F(Pools, PoolManagerPrewarmsOnceAndTheUnloadedPoolTakesItsRootAlong) {
 }
 
 }  // namespace
+
+#include "game/core/particle_pool.h"
+
+namespace {
+
+TEST(ParticlePools, MakeEmptyObjectsWithAParticleSystem) {
+  fixtures::EngineFixture f;
+  auto* factory = f.GetEngine().Assets().Create<game::ParticleFactorySO>("fx_factory");
+  auto* pool = f.GetEngine().Assets().Create<game::ParticlePoolSO>("fx_pool");
+  pool->SetFactory(factory);
+  pool->Prewarm(3);
+  ASSERT_EQ(pool->Available.size(), 3u);
+  vd::ParticleSystem* p = pool->Request();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetObject().Name(), "ParticleSystem");
+  EXPECT_TRUE(p->GetObject().ActiveSelf());
+  EXPECT_EQ(p->GetTransform().Parent()->GetObject().Name(), "fx_pool");
+}
+
+}  // namespace
