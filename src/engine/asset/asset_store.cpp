@@ -32,7 +32,13 @@ void ReadObjectFields(const TypeInfo& type, void* self, const Json& j, LoadConte
 
 void ReadStructFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx) {
   ReadObjectFields(type, self, j, ctx, {});
-  if (type.afterLoad) type.afterLoad(self);
+  if (!type.afterLoad) return;
+  // References to objects of the file are filled in once it is built: the hook must see them.
+  if (ctx.AllowsObjectReferences()) {
+    ctx.Defer([&type, self] { type.afterLoad(self); });
+  } else {
+    type.afterLoad(self);
+  }
 }
 
 Json WriteStructFields(const TypeInfo& type, const void* self, SaveContext& ctx) {

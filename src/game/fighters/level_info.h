@@ -1,0 +1,17 @@
+// What the fighters read from the level being played. The level controller implements it;
+// a developer scene without one (the pose lab) may carry its own.
+#pragma once
+
+namespace game {
+
+class ILevelInfo {
+ public:
+  virtual ~ILevelInfo() = default;
+  virtual bool IsLevelBonus() const = 0;
+
+  // The active component that implements it, or null. Found once and kept while it lives;
+  // while there is none every call searches the loaded scenes again.
+  static ILevelInfo* Find();
+};
+
+}  // namespace game
