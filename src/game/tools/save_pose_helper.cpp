@@ -72,8 +72,10 @@ void SavePoseHelper::Load() {
   for (size_t j = 0; j < n; ++j) {
     if (!iks[j]) continue;
     vd::Transform& t = iks[j]->GetTransform();
-    t.SetLocalPosition(data->PosRotInfos[j].Pos);
-    t.SetLocalRotation(data->PosRotInfos[j].Rot);
+    // Setting normalises again, which may move the last bit of a bone that is there already.
+    const PosRotInfo& info = data->PosRotInfos[j];
+    if (t.LocalPosition() != info.Pos) t.SetLocalPosition(info.Pos);
+    if (t.LocalRotation() != info.Rot) t.SetLocalRotation(info.Rot);
   }
 }
 
