@@ -166,16 +166,21 @@ TEST_P(PoseRigScaleTest, TheBlendCountsScaledGameTime) {
   f.Runner().Frame(kDt);  // the scale applies from the next frame
   CharacterPoseInfoSO* pose = TargetPose();
   rig->Load(pose);
-  const Vec3 start = upper->LocalPosition();
-  const int before = c.framesToEnd < 0 ? 300 : c.framesToEnd - 3;
-  f.Runner().Frames(before, kDt);
-  EXPECT_NE(upper->LocalPosition(), pose->PosRotInfos[0].Pos) << "not there before its time";
-  if (c.framesToEnd < 0) {
-    EXPECT_EQ(upper->LocalPosition(), start) << "a stopped clock does not move it";
-    return;
+  // Held off target before every frame, the bone shows on which frames the blend pulls it.
+  const Vec3 held(0, 0.2f, 0);
+  int pulled = 0;
+  for (int frame = 0; frame < 1200; ++frame) {
+    upper->SetLocalPosition(held);
+    f.Runner().Frame(kDt);
+    if (upper->LocalPosition() == held) break;
+    ++pulled;
   }
-  f.Runner().Frames(6, kDt);
-  ExpectOn(upper, pose->PosRotInfos[0]);
+  if (c.framesToEnd < 0) {
+    EXPECT_EQ(pulled, 0) << "a stopped clock does not move it";
+  } else {
+    EXPECT_NEAR(pulled, c.framesToEnd, 1) << "frames of 1/60 s the blend lasts";
+    ExpectOn(lower, pose->PosRotInfos[1]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PoseRigScaleTest,
