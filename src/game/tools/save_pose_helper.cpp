@@ -79,10 +79,14 @@ void SavePoseHelper::Load() {
   }
 }
 
-std::string SavePoseHelper::ToJsonText(const CharacterPoseInfoSO& pose) {
+std::string SavePoseHelper::ToJsonText(const CharacterPoseInfoSO& pose, const std::string& iconPath) {
   nlohmann::ordered_json j;
   j["type"] = "CharacterPoseInfoSO";
-  if (pose.SprIcon) j["SprIcon"] = pose.SprIcon->Path();
+  if (pose.SprIcon && !pose.SprIcon->Path().empty()) {
+    j["SprIcon"] = pose.SprIcon->Path();
+  } else if (!iconPath.empty()) {
+    j["SprIcon"] = iconPath;
+  }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const PosRotInfo& info : pose.PosRotInfos) {
     const vd::Quat& q = info.Rot;
@@ -108,7 +112,7 @@ std::string SavePoseHelper::ToJsonText(const CharacterPoseInfoSO& pose) {
   return out + "\n}\n";
 }
 
-bool SavePoseHelper::WriteFile(const std::filesystem::path& file) const {
+bool SavePoseHelper::WriteFile(const std::filesystem::path& file, const std::string& iconPath) const {
   const CharacterPoseInfoSO* data = _data.Get();
   if (!data) {
     vd::Log::Warning("SavePoseHelper '{}': no pose asset to write to '{}'", GetObject().Name(), file.string());
@@ -116,7 +120,7 @@ bool SavePoseHelper::WriteFile(const std::filesystem::path& file) const {
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  return vd::WriteFileAtomic(file, ToJsonText(*data));
+  return vd::WriteFileAtomic(file, ToJsonText(*data, iconPath));
 }
 
 bool SavePoseHelper::ReadFile(const std::filesystem::path& file) {

@@ -23,10 +23,11 @@ class SavePoseHelper : public vd::Component {
   void Load();
 
   // The pose asset as a content file ({"type": "CharacterPoseInfoSO", ...}); false with a
-  // warning naming the file when it cannot be written or read.
-  bool WriteFile(const std::filesystem::path& file) const;
+  // warning naming the file when it cannot be written or read. `iconPath` names the icon of
+  // a pose whose icon asset is not loaded (a new one: the build draws its icon).
+  bool WriteFile(const std::filesystem::path& file, const std::string& iconPath = {}) const;
   bool ReadFile(const std::filesystem::path& file);
-  static std::string ToJsonText(const CharacterPoseInfoSO& pose);
+  static std::string ToJsonText(const CharacterPoseInfoSO& pose, const std::string& iconPath = {});
 
   CharacterRig* Rig() const { return _rig.Get(); }
   void SetRig(CharacterRig* rig) { _rig = vd::Ref<CharacterRig>(rig); }

@@ -2,6 +2,7 @@
 // the game relies on. Failures name the file and the field.
 #include "fixtures/engine_fixture.h"
 
+#include "contentgen/humanoid.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/serial/codec.h"
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -145,6 +147,26 @@ void CheckSkins(vd::Engine& engine, const fs::path& root, Problems& p) {
   }
 }
 
+// A stored pose is recorded from the fighters' rig: one entry per bone, with an icon.
+void CheckPose(const CharacterPoseInfoSO& pose, const std::string& path, Problems& p) {
+  if (pose.IsPending) p.Add(path, "IsPending") << "a pose that was never recorded";
+  if (pose.PosRotInfos.size() != static_cast<size_t>(contentgen::kBoneCount)) {
+    p.Add(path, "PosRotInfos") << pose.PosRotInfos.size() << " entries, not one per rig bone (" << contentgen::kBoneCount
+                               << ")";
+  }
+  for (size_t i = 0; i < pose.PosRotInfos.size(); ++i) {
+    const vd::Quat& q = pose.PosRotInfos[i].Rot;
+    if (std::abs(glm::length(q) - 1.0f) > 1e-3f) p.Add(path, "PosRotInfos[" + std::to_string(i) + "]") << "not a rotation";
+  }
+  if (!pose.SprIcon) p.Add(path, "SprIcon") << "no icon";
+}
+
+void CheckPoses(vd::Engine& engine, const fs::path& root, Problems& p) {
+  for (auto& path : FilesUnder(root, "assets/poses")) {
+    if (auto* pose = LoadRecord<CharacterPoseInfoSO>(engine, path, p)) CheckPose(*pose, path, p);
+  }
+}
+
 // The scene of the managers that last the run, loaded as the game loads it.
 void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
   const std::string scene = "scenes/PersistentManagers.json";
@@ -227,8 +249,8 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
       CharacterPoseInfoSO* pose = wave->EnemyPose.Get();
       if (!pose) {
         p.Add(wave->Path(), "EnemyPose") << "no pose";
-      } else if (pose->PosRotInfos.empty() && !pose->IsPending) {
-        p.Add(pose->Path(), "PosRotInfos") << "an empty pose that is not marked pending";
+      } else {
+        CheckPose(*pose, pose->Path(), p);
       }
     }
   }
@@ -271,6 +293,7 @@ TEST(ContentCheck, ProjectContentKeepsTheRules) {
   CheckEveryAssetLoads(f.GetEngine(), root, p);
   CheckWeapons(f.GetEngine(), root, p);
   CheckSkins(f.GetEngine(), root, p);
+  CheckPoses(f.GetEngine(), root, p);
   CheckPersistentManagers(f, p);
   CheckBuildList(root, p);
   EXPECT_TRUE(p.Lines().empty()) << Joined(p);
@@ -289,6 +312,8 @@ TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
     "IsUnlockWeaponWithSkin": true, "TypeWeaponUnlockWithSkin": "Jedi"})");
   broken.Write("assets/waves/W.json", R"({"type": "WaveInfoSO", "EnemyPose": "assets/poses/Missing.json"})");
   broken.Write("build.json", R"({"scenes": ["PersistentManagers"]})");
+  broken.Write("assets/poses/Short.json", R"({"type": "CharacterPoseInfoSO", "IsPending": true,
+    "PosRotInfos": [{"Pos": [0, 1, 0], "Rot": [0, 0, 0, 1]}]})");
 
   fixtures::EngineOptions o;
   o.extraContent = broken.Path();
@@ -298,8 +323,12 @@ TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
   CheckEveryAssetLoads(f.GetEngine(), broken.Path(), p);
   CheckWeapons(f.GetEngine(), broken.Path(), p);
   CheckSkins(f.GetEngine(), broken.Path(), p);
+  CheckPoses(f.GetEngine(), broken.Path(), p);
   CheckBuildList(broken.Path(), p);
   const char* expected[] = {
+      "assets/poses/Short.json: field 'IsPending': a pose that was never recorded",
+      "assets/poses/Short.json: field 'PosRotInfos': 1 entries, not one per rig bone (17)",
+      "assets/poses/Short.json: field 'SprIcon': no icon",
       "assets/weapons/Sword.json: field 'Name': 'sword' is not 'Sword'",
       "assets/weapons/Sword.json: field 'IsDefault': Sword is the default weapon",
       "assets/weapons/Axe_Shield.json: field 'IsBreakShield': a set with a shield breaks nothing",
@@ -351,7 +380,8 @@ TEST(ContentCheck, BrokenManagersSceneIsReported) {
       "scenes/PersistentManagers.json: field '_levelInfoSOs[1]': assets/levels/B.json should be normal",
       "assets/levels/Long.json: field 'WaveInfoSOs': 7 waves, not 1 to 6",
       "assets/levels/W.json: field 'TypeWeapon': no weapon record",
-      "assets/levels/P.json: field 'PosRotInfos': an empty pose that is not marked pending",
+      "assets/levels/P.json: field 'PosRotInfos': 0 entries, not one per rig bone (17)",
+      "assets/levels/P.json: field 'SprIcon': no icon",
       "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
   };
   for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
