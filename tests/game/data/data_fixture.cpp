@@ -24,11 +24,14 @@ Catalogs StandardCatalogs() {
   return c;
 }
 
-Session::Session(const std::filesystem::path& data, const std::filesystem::path& content, unsigned seed) {
+Session::Session(const std::filesystem::path& data, const std::filesystem::path& content, unsigned seed)
+    : Session(data, std::vector<std::filesystem::path>{content}, seed) {}
+
+Session::Session(const std::filesystem::path& data, std::vector<std::filesystem::path> contents, unsigned seed) {
   game::Static::ResetForNewRun();
   vd::EngineConfig config;
   config.dataDir = data;
-  config.contentDirs = {content};
+  config.contentDirs = std::move(contents);
   config.seed = seed;
   _runner = std::make_unique<vd::HeadlessRunner>(config);
 }

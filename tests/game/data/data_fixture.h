@@ -58,6 +58,7 @@ Catalogs StandardCatalogs();
 class Session {
  public:
   Session(const std::filesystem::path& data, const std::filesystem::path& content, unsigned seed = 99);
+  Session(const std::filesystem::path& data, std::vector<std::filesystem::path> contents, unsigned seed = 99);
   ~Session();
   vd::Engine& GetEngine() { return _runner->GetEngine(); }
   vd::HeadlessRunner& Runner() { return *_runner; }

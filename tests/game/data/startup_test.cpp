@@ -17,7 +17,8 @@ class Startup : public ::testing::Test {
  protected:
   Startup() : data("data") {}
   void Run(int frames) {
-    Session s(data.Path(), vd::EngineConfig::DefaultContentDirs()[0]);
+    // The authored content with the generated content it uses (the poses' icons).
+    Session s(data.Path(), vd::EngineConfig::DefaultContentDirs());
     s.GetEngine().Scenes().LoadAsync(0);
     s.Runner().Frames(frames);
     ASSERT_TRUE(game::DataManager::I) << "the persistent managers are up";
