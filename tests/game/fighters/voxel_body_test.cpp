@@ -1,13 +1,13 @@
 // The voxel body: when it places its cubes, where it puts them and the weapon anchors, what
 // its guard does with content that does not fit, and the colour bake.
 #include "fixtures/fighter_fixture.h"
+#include "fixtures/voxel_body_data.h"
 
 #include "engine/core/log.h"
 #include "engine/time/time.h"
 #include "game/fighters/character_voxel.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -19,78 +19,15 @@ using vd::Vec3;
 
 constexpr double kDt = 1.0 / 60.0;
 
-// A small body in a prefab: `fakeBones` bone objects B<k> at (0, 1 + k, 0) below the root,
-// a mesh of `vertices` vertices at (0.1 i, 0, 0) with `bindPoses` identity bind poses, each
-// vertex weighted 1 to bone i % `weightedBones` (or to `badBone` for vertex `badVertex`), a
-// renderer of `rendererBones` bones and `cubes` cubes.
-struct BodySpec {
-  int vertices = 200;
-  int rendererBones = 6;
-  int fakeBones = 6;
-  int bindPoses = 6;
-  int weightedBones = 6;
-  int cubes = 200;
-  int badVertex = -1;
-  int badBone = 0;
-  Vec3 offset{0};
-};
-
-std::string BodyPrefab(const BodySpec& s) {
-  using nlohmann::json;
-  json bones = json::array(), children = json::array(), rendererBones = json::array(), cubes = json::array(),
-       cubeIds = json::array();
-  for (int k = 0; k < s.fakeBones; ++k) {
-    const std::string id = "b" + std::to_string(k);
-    bones.push_back(id);
-    children.push_back({{"id", id}, {"name", "B" + std::to_string(k)}, {"transform", {{"position", {0, 1 + k, 0}}}}});
-  }
-  for (int k = 0; k < s.rendererBones; ++k) rendererBones.push_back(s.fakeBones ? "b" + std::to_string(k % s.fakeBones) : "root");
-  for (int i = 0; i < s.cubes; ++i) {
-    const std::string id = "c" + std::to_string(i);
-    cubeIds.push_back(id);
-    cubes.push_back({{"id", id}, {"name", "Voxel"}, {"tag", "Voxel"}, {"components", {{{"type", "Voxel"}}}}});
-  }
-  children.push_back({{"id", "anchorL"}, {"name", "AnchorL"}, {"transform", {{"rotation", {0, 30, 0}}}}});
-  children.push_back({{"id", "anchorR"}, {"name", "AnchorR"}, {"transform", {{"rotation", {0, -30, 0}}}}});
-  children.push_back({{"id", "body"},
-                      {"name", "Body"},
-                      {"components",
-                       {{{"type", "SkinnedMeshRenderer"}, {"mesh", "assets/meshes/Test.json"}, {"bones", rendererBones}},
-                        {{"type", "CharacterVoxel"},
-                         {"_fakeBones", bones},
-                         {"_voxels", cubeIds},
-                         {"_offset", {s.offset.x, s.offset.y, s.offset.z}},
-                         {"_weaponLeft", "anchorL"},
-                         {"_weaponRight", "anchorR"}}}},
-                      {"children", cubes}});
-  return json({{"root", {{"id", "root"}, {"name", "Fighter"}, {"components", {{{"type", "Character"}}}},
-                         {"children", children}}}})
-      .dump();
-}
-
-std::string MeshAsset(const BodySpec& s) {
-  using nlohmann::json;
-  json positions = json::array(), indices = json::array(), weights = json::array(), binds = json::array();
-  for (int i = 0; i < s.vertices; ++i) {
-    positions.insert(positions.end(), {0.1 * i, 0.0, 0.0});
-    const int bone = i == s.badVertex ? s.badBone : i % s.weightedBones;
-    indices.insert(indices.end(), {bone, 0, 0, 0});
-    weights.insert(weights.end(), {1.0, 0.0, 0.0, 0.0});
-  }
-  for (int b = 0; b < s.bindPoses; ++b)
-    for (int e = 0; e < 16; ++e) binds.push_back(e % 5 == 0 ? 1.0 : 0.0);
-  return json({{"type", "SkinnedMesh"}, {"positions", positions}, {"boneIndices", indices}, {"boneWeights", weights},
-               {"bindPoses", binds}})
-      .dump();
-}
+using fixtures::BodySpec;
 
 class VoxelBodyTest : public ::testing::Test {
  protected:
   explicit VoxelBodyTest(bool bonus = false) : f(bonus) {}
 
   CharacterVoxel* Spawn(const BodySpec& spec) {
-    f.WriteContent("assets/meshes/Test.json", MeshAsset(spec));
-    f.WriteContent("prefabs/Body.json", BodyPrefab(spec));
+    f.WriteContent("assets/meshes/Test.json", fixtures::BodyMesh(spec));
+    f.WriteContent("prefabs/Body.json", fixtures::BodyPrefab(spec));
     vd::Prefab* prefab = f.LoadPrefab("prefabs/Body.json");
     if (!prefab) return nullptr;
     root = vd::Instantiate(*prefab);
