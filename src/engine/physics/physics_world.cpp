@@ -793,6 +793,11 @@ void PhysicsWorld::Impl::Teleport(BodyRec& b) {
   btTransform pose = PoseOf(*b.transform);
   if (!b.comIsIdentity) pose *= b.com;
   rb.setWorldTransform(pose);
+  for (JointRec* j : b.joints) {
+    // Bodies hanging from it follow, even from sleep.
+    if (j->own && j->own != &b) Wake(*j->own);
+    if (j->connected && j->connected != &b) Wake(*j->connected);
+  }
   if (b.kinematic) {
     MarkMoved(b);  // kinematic bodies are never integrated: no interpolation pose to keep
   } else {
