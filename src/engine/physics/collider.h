@@ -3,6 +3,9 @@
 // a collider without any body is static. The object's scale applies to the shape; `center` is
 // in the object's local space.
 //
+// The layer is the object's: it is read when the collider is enabled or edited, when its object
+// moves, and when its body switches between kinematic and dynamic.
+//
 // A trigger collider reports overlaps (Component::OnTriggerContact) instead of colliding.
 // Shape settings that cannot work (a negative size or radius) log a warning naming the object
 // and the collider takes no part until they are mended.

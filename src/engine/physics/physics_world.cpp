@@ -749,6 +749,14 @@ void PhysicsWorld::Impl::BodySettingsChanged(BodyRec& b) {
 
 void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
   if (!b.body || b.dirty || b.kinematic == kinematic) return;
+  if (b.object->Layer() != b.builtLayer) {
+    // A new layer along with the switch (cubes that start colliding when they break).
+    for (ColliderRec* c : b.colliders) {
+      if (c->transform == b.transform) Queue(*c);
+    }
+    Queue(b);
+    return;
+  }
   // Out of the world and back in, so that the broadphase sees the new kind of pairs.
   RemoveFromWorld(b);
   if (b.frozen) {
@@ -908,8 +916,10 @@ void PhysicsWorld::Impl::Step(float dt) {
   }
   movedKinematic.resize(keep);
   WriteBack();
-  SleepAndWake();
   UpdateContacts();
+  // Last: a body that falls asleep or wakes leaves the world and comes back, and its pairs
+  // must be looked at again before the next contacts are read.
+  SleepAndWake();
 }
 
 // --- sleeping -------------------------------------------------------------------------------

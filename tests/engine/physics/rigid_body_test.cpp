@@ -175,6 +175,36 @@ TEST_F(RigidBodyTest, SleepingBodiesWakeWhenPushed) {
   EXPECT_GT(rb->Position().x, 0.2f);
 }
 
+// Cubes of one fighter never collide while kinematic; when they break the game may move them to
+// a layer that collides with itself.
+TEST_F(RigidBodyTest, LayerChangedWithTheSwitchToDynamicIsUsed) {
+  constexpr int kDebris = 13;
+  World().SetLayersCollide(fixtures::kVoxelLayer, fixtures::kVoxelLayer, false);
+  for (bool newLayer : {false, true}) {
+    SCOPED_TRACE(newLayer ? "moved to a layer that collides" : "kept on the voxel layer");
+    std::vector<vd::SceneObject*> cubes;
+    for (float x : {0.0f, 0.05f}) {
+      ShapeDef d = Box("Cube", Motion::Kinematic, {x, 0, 0}, 0.1f);
+      d.layer = fixtures::kVoxelLayer;
+      cubes.push_back(Make(d));
+    }
+    Step(2);
+    for (auto* c : cubes) {
+      if (newLayer) c->SetLayer(kDebris);
+      Body(c)->SetUseGravity(false);
+      Body(c)->SetKinematic(false);
+    }
+    Step(20);
+    float gap = cubes[1]->GetTransform().Position().x - cubes[0]->GetTransform().Position().x;
+    if (newLayer) {
+      EXPECT_GT(gap, 0.09f) << "pushed apart";
+    } else {
+      EXPECT_NEAR(gap, 0.05f, 1e-4f) << "they pass through each other";
+    }
+    for (auto* c : cubes) vd::DestroyImmediately(c);
+  }
+}
+
 TEST_F(RigidBodyTest, DynamicChildrenAreWrittenBackParentsFirst) {
   // Two free-falling bodies, one the child of the other, as rag-doll bones are.
   vd::SceneObject* parent = Make(Box("Parent", Motion::Dynamic, {0, 10, 0}));

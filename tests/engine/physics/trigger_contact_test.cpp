@@ -203,6 +203,25 @@ TEST_F(TriggerContact, DynamicBodyFallsIntoAStaticTrigger) {
   EXPECT_EQ(p->begins, Names{"Cube"});
 }
 
+TEST_F(TriggerContact, BodyFallingAsleepInsideATriggerStaysInside) {
+  ShapeDef floor = Def("Floor", Motion::Static, false, {0, -0.5f, 0});
+  floor.size = {10, 1, 10};
+  Make(floor);
+  ShapeDef zone = Def("Zone", Motion::Static, true, {0, 0.5f, 0});
+  zone.size = vd::Vec3(2);
+  ContactProbe* p = Probe(Make(zone));
+  vd::RigidBody* cube = Body(Make(Def("Cube", Motion::Dynamic, false, {0, 1, 0})));
+  ASSERT_TRUE(f.Runner().RunUntil([&] { return cube->IsSleeping(); }, 500, 0.02));
+  Step(20);
+  EXPECT_EQ(p->begins, Names{"Cube"});
+  EXPECT_TRUE(p->ends.empty()) << "sleeping inside is still inside";
+  cube->AddForce({0, 10, 0}, vd::ForceMode::VelocityChange);
+  Step(3);
+  EXPECT_TRUE(p->ends.empty());
+  Step(25);
+  EXPECT_EQ(p->ends, Names{"Cube"}) << "thrown out of the zone";
+}
+
 TEST_F(TriggerContact, DestroyedColliderLeavesTheWorld) {
   vd::SceneObject* weapon = Make(Def("Weapon", Motion::Kinematic, true, {0, 0, 0}));
   vd::SceneObject* voxel = Make(Def("Voxel", Motion::Kinematic, false, {0.2f, 0, 0}));
