@@ -128,6 +128,14 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void saveKinematicState(btScalar) override {}
 
   btAlignedObjectArray<btRigidBody*>& DynamicBodies() { return m_nonStaticRigidBodies; }
+  // A body in the world that becomes static-like (kinematic, asleep on its own) or dynamic
+  // again, without leaving the world: leaving would sweep the whole pair cache.
+  void StopSimulating(btRigidBody* body) { m_nonStaticRigidBodies.remove(body); }
+  void StartSimulating(btRigidBody* body) {
+    if (m_nonStaticRigidBodies.findLinearSearch(body) == m_nonStaticRigidBodies.size()) {
+      m_nonStaticRigidBodies.push_back(body);
+    }
+  }
 };
 
 }  // namespace detail

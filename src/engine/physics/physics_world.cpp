@@ -757,8 +757,6 @@ void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
     Queue(b);
     return;
   }
-  // Out of the world and back in, so that the broadphase sees the new kind of pairs.
-  RemoveFromWorld(b);
   if (b.frozen) {
     b.frozen = false;
     --frozenBodies;
@@ -766,12 +764,16 @@ void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
   }
   b.kinematic = kinematic;
   btRigidBody& rb = *b.body;
+  // Switched in place: taking the body out of the world and back would sweep the whole pair
+  // cache, and a fighter breaks into a thousand cubes at once.
   if (kinematic) {
     rb.setMassProps(0, btVector3(0, 0, 0));
     rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.inWorld) world->StopSimulating(&rb);
   } else {
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setMassProps(b.component->_mass, b.inertia);
+    if (b.inWorld) world->StartSimulating(&rb);
   }
   rb.updateInertiaTensor();
   rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -782,7 +784,12 @@ void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
   b.awake = false;
   ApplyBodySettings(b);
-  AddBodyToWorld(b);
+  if (b.inWorld && rb.getBroadphaseHandle()) broadphase->Refresh(rb.getBroadphaseHandle());
+  if (kinematic) {
+    MarkMoved(b);
+  } else {
+    rb.activate(true);
+  }
   changed = true;
 }
 
@@ -933,14 +940,13 @@ void PhysicsWorld::Impl::Step(float dt) {
 
 void PhysicsWorld::Impl::Freeze(BodyRec& b) {
   btRigidBody& rb = *b.body;
-  RemoveFromWorld(b);
   rb.setLinearVelocity(btVector3(0, 0, 0));
   rb.setAngularVelocity(btVector3(0, 0, 0));
   rb.clearForces();
   rb.setMassProps(0, btVector3(0, 0, 0));
   rb.setUserIndex3(detail::kFrozen);
-  world->addRigidBody(&rb, b.group, b.mask);
-  b.inWorld = true;
+  world->StopSimulating(&rb);
+  rb.forceActivationState(ISLAND_SLEEPING);
   b.frozen = true;
   b.awake = false;
   ++frozenBodies;
@@ -949,16 +955,14 @@ void PhysicsWorld::Impl::Freeze(BodyRec& b) {
 void PhysicsWorld::Impl::Unfreeze(BodyRec& b) {
   if (!b.frozen) return;
   btRigidBody& rb = *b.body;
-  RemoveFromWorld(b);
   b.frozen = false;
   --frozenBodies;
   rb.setUserIndex3(0);
   rb.setMassProps(b.component->_mass, b.inertia);
   rb.updateInertiaTensor();
-  rb.setLinearVelocity(btVector3(0, 0, 0));
-  rb.setAngularVelocity(btVector3(0, 0, 0));
+  if (b.inWorld) world->StartSimulating(&rb);
   ApplyBodySettings(b);
-  AddBodyToWorld(b);
+  rb.activate(true);
   changed = true;
 }
 

@@ -92,6 +92,20 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
   FindPairs(*p);
 }
 
+void SplitBroadphase::Refresh(btBroadphaseProxy* proxy) {
+  auto* p = static_cast<Proxy*>(proxy);
+  bool passive = IsPassive(p->m_clientObject);
+  if (passive != p->passive) {
+    btDbvtVolume volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+    btScalar m = MarginFor(p->m_aabbMin, p->m_aabbMax, passive);
+    volume.Expand(btVector3(m, m, m));
+    (p->passive ? _passive : _active).remove(p->leaf);
+    p->passive = passive;
+    p->leaf = (passive ? _passive : _active).insert(volume, p);
+  }
+  FindPairs(*p);
+}
+
 void SplitBroadphase::FindPairs(Proxy& p) {
   _moved = true;
   PairFinder finder(_pairs, &p);

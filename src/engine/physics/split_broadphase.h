@@ -35,6 +35,10 @@ class SplitBroadphase final : public btBroadphaseInterface {
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   void printStats() override {}
 
+  // The object changed kind (kinematic, dynamic, asleep): file the proxy in the right tree and
+  // look for the pairs it may now have. Pairs it may no longer have stay until their boxes part.
+  void Refresh(btBroadphaseProxy* proxy);
+
  private:
   struct Proxy : btBroadphaseProxy {
     btDbvtNode* leaf = nullptr;
