@@ -102,6 +102,20 @@ void BM_DuelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Making both fighters (2,400 cubes join the world in the first step) and destroying them.
+void BM_DuelBuildAndTearDown(benchmark::State& state) {
+  for (auto _ : state) {
+    fixtures::EngineFixture f;
+    MakeFloor();
+    auto a = fixtures::MakeVoxelFighter({-0.55f, 0, 0}, 90, kCubes, 1, true);
+    auto b = fixtures::MakeVoxelFighter({0.55f, 0, 0}, -90, kCubes, 2, true);
+    f.Runner().Frame(kStep);
+    vd::DestroyImmediately(a.root);
+    vd::DestroyImmediately(b.root);
+  }
+}
+BENCHMARK(BM_DuelBuildAndTearDown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // 2,400 dynamic cubes over a floor: the two fighters broken where they stood, or a spread grid.
 struct Heap {
   fixtures::EngineFixture f;
@@ -172,6 +186,23 @@ void Asleep(benchmark::State& state, bool spread) {
   }
   Report(state, steps);
 }
+
+// Destroying the broken fighters' cubes after 2 s of falling (a scene reload after a death);
+// the destruction alone is timed.
+void BM_BrokenBodiesTearDown(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto heap = std::make_unique<Heap>(false);
+    for (int i = 0; i < 100; ++i) heap->f.Runner().Frame(kStep);
+    state.ResumeTiming();
+    vd::DestroyImmediately(heap->a.root);
+    vd::DestroyImmediately(heap->b.root);
+    state.PauseTiming();
+    heap.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BrokenBodiesTearDown)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BrokenBodiesFirst2s(benchmark::State& state) { First2s(state, false); }
 void BM_BrokenBodiesAsleep(benchmark::State& state) { Asleep(state, false); }

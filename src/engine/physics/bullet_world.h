@@ -141,7 +141,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
-  explicit Impl(PhysicsWorld& owner);
+  Impl();
   ~Impl();
 
   // --- registration (components call these) ---
@@ -195,9 +195,7 @@ struct PhysicsWorld::Impl {
   void Queue(detail::BodyRec& b);
   void Queue(detail::JointRec& j);
   detail::BodyRec* FindBodyFor(const detail::ColliderRec& c) const;
-  void SetFilter(btCollisionObject& o, int group, int mask);
 
-  PhysicsWorld& owner;
   LayerMatrix layers;
   Vec3 gravity{0, -9.81f, 0};
 
@@ -244,7 +242,6 @@ struct PhysicsWorld::Impl {
   int awakeBodies = 0;
   long long steps = 0;
   long long skippedSteps = 0;
-  bool stepping = false;
 };
 
 }  // namespace vd

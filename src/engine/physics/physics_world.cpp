@@ -169,7 +169,7 @@ void detail::DynamicsWorld::updateAabbs() {
 
 // --- Impl: construction ---------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+PhysicsWorld::Impl::Impl() {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   dispatcher->setNearCallback(&NearCallback);
@@ -407,13 +407,6 @@ void PhysicsWorld::Impl::Flush() {
   }
   dirtyJoints.clear();
   retiredShapes.clear();
-}
-
-void PhysicsWorld::Impl::SetFilter(btCollisionObject& o, int group, int mask) {
-  if (auto* proxy = o.getBroadphaseHandle()) {
-    proxy->m_collisionFilterGroup = group;
-    proxy->m_collisionFilterMask = mask;
-  }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderRec& c) {
@@ -1269,7 +1262,7 @@ void PhysicsWorld::Impl::SetGravity(Vec3 g) {
 
 // --- PhysicsWorld ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>(*this)) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>()) {
   std::string error;
   auto text = engine.Assets().ReadText("physics.json", error);
   if (!text) return;  // optional
@@ -1351,8 +1344,6 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
 }
 
 void PhysicsWorld::OnFixedStep(float dt) { _impl->Step(dt); }
-
-void PhysicsWorld::OnShutdown() {}
 
 VD_ENGINE_MODULE(PhysicsWorld, 10);
 

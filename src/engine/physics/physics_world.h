@@ -98,7 +98,6 @@ class PhysicsWorld final : public EngineModule {
 
   // --- engine module ---------------------------------------------------------------------
   void OnFixedStep(float dt) override;
-  void OnShutdown() override;
 
   // The internal state (Bullet objects); defined and used inside src/engine/physics/ only.
   struct Impl;

@@ -59,7 +59,8 @@ class RigidBody : public Component {
   Vec3 Position() const;
   Quat Rotation() const;
 
-  // A dynamic body falls asleep when its speeds stay under these for a short while.
+  // A dynamic body falls asleep when its speeds stay under these for 0.4 s, even in a heap of
+  // bodies that still move; it wakes when pushed, moved or touched by something faster.
   float SleepLinearThreshold() const { return _sleepLinear; }
   float SleepAngularThreshold() const { return _sleepAngular; }
   void SetSleepThresholds(float linear, float angular);

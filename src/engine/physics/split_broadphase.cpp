@@ -48,11 +48,68 @@ struct AabbTester final : btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
+using Proxy = SplitBroadphase::Proxy;
+
+void Forget(Proxy* p, Proxy* partner) {
+  int i = p->partners.findLinearSearch(partner);
+  if (i < p->partners.size()) {
+    p->partners.swap(i, p->partners.size() - 1);
+    p->partners.pop_back();
+  }
+}
+
+// Told of every pair made and dropped (the pair cache's "ghost" hook, which it passes on to the
+// ghost objects' own one).
+struct PairTracker final : btOverlappingPairCallback {
+  btOverlappingPairCallback* ghosts = nullptr;
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    static_cast<Proxy*>(a)->partners.push_back(static_cast<Proxy*>(b));
+    static_cast<Proxy*>(b)->partners.push_back(static_cast<Proxy*>(a));
+    if (ghosts) ghosts->addOverlappingPair(a, b);
+    return nullptr;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override {
+    Forget(static_cast<Proxy*>(a), static_cast<Proxy*>(b));
+    Forget(static_cast<Proxy*>(b), static_cast<Proxy*>(a));
+    if (ghosts) ghosts->removeOverlappingPair(a, b, dispatcher);
+    return nullptr;
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+};
+
 }  // namespace
 
-SplitBroadphase::SplitBroadphase() : _pairs(new btHashedOverlappingPairCache()) {}
+class SplitPairCache final : public btHashedOverlappingPairCache {
+ public:
+  SplitPairCache() { m_ghostPairCallback = &_tracker; }
+  void setInternalGhostPairCallback(btOverlappingPairCallback* callback) override { _tracker.ghosts = callback; }
+
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    auto* p = static_cast<Proxy*>(proxy);
+    for (int i = 0; i < p->partners.size(); ++i) {
+      if (btBroadphasePair* pair = findPair(p, p->partners[i])) cleanOverlappingPair(*pair, dispatcher);
+    }
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    auto* p = static_cast<Proxy*>(proxy);
+    while (p->partners.size() > 0) {
+      int before = p->partners.size();
+      Proxy* partner = p->partners[before - 1];
+      removeOverlappingPair(p, partner, dispatcher);
+      if (p->partners.size() == before) p->partners.pop_back();  // the cache did not have it
+    }
+  }
+
+ private:
+  PairTracker _tracker;
+};
+
+SplitBroadphase::SplitBroadphase() : _pairs(new SplitPairCache()) {}
 
 SplitBroadphase::~SplitBroadphase() { delete _pairs; }
+
+btOverlappingPairCache* SplitBroadphase::getOverlappingPairCache() { return _pairs; }
+const btOverlappingPairCache* SplitBroadphase::getOverlappingPairCache() const { return _pairs; }
 
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
                                                 void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {

@@ -5,6 +5,9 @@
 // bodies and triggers). A moved passive proxy looks only into the small active tree; an active
 // one looks into both. Pairs go through the pair cache's filter as usual.
 //
+// Every proxy also knows its partners, so that taking an object out of the world touches its
+// own pairs only; Bullet's pair cache would sweep all of them, twice, for each object.
+//
 // Included only by src/engine/physics/*.cpp.
 #pragma once
 
@@ -14,8 +17,16 @@
 
 namespace vd::detail {
 
+class SplitPairCache;
+
 class SplitBroadphase final : public btBroadphaseInterface {
  public:
+  struct Proxy : btBroadphaseProxy {
+    btDbvtNode* leaf = nullptr;
+    bool passive = false;
+    btAlignedObjectArray<Proxy*> partners;
+  };
+
   SplitBroadphase();
   ~SplitBroadphase() override;
 
@@ -30,8 +41,8 @@ class SplitBroadphase final : public btBroadphaseInterface {
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
   // Drops the pairs whose boxes no longer touch.
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
-  btOverlappingPairCache* getOverlappingPairCache() override { return _pairs; }
-  const btOverlappingPairCache* getOverlappingPairCache() const override { return _pairs; }
+  btOverlappingPairCache* getOverlappingPairCache() override;
+  const btOverlappingPairCache* getOverlappingPairCache() const override;
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   void printStats() override {}
 
@@ -40,13 +51,9 @@ class SplitBroadphase final : public btBroadphaseInterface {
   void Refresh(btBroadphaseProxy* proxy);
 
  private:
-  struct Proxy : btBroadphaseProxy {
-    btDbvtNode* leaf = nullptr;
-    bool passive = false;
-  };
   void FindPairs(Proxy& proxy);
 
-  btHashedOverlappingPairCache* _pairs;
+  SplitPairCache* _pairs;
   btDbvt _active, _passive;
   btAlignedObjectArray<const btDbvtNode*> _rayStack;
   int _nextId = 1;

@@ -252,6 +252,33 @@ TEST_F(RigidBodyTest, MovedKinematicBodyLeavesNoTraceBehind) {
   EXPECT_EQ(hit.object, o);
 }
 
+TEST_F(RigidBodyTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {
+  for (auto mode : {vd::CollisionDetection::Discrete, vd::CollisionDetection::Continuous}) {
+    SCOPED_TRACE(vd::EnumName(mode));
+    ShapeDef wall = Box("Wall", Motion::Static, {0, 0, 0});
+    wall.size = {0.05f, 4, 4};
+    vd::SceneObject* w = Make(wall);
+    ShapeDef ball;
+    ball.name = "Ball";
+    ball.motion = Motion::Dynamic;
+    ball.position = {-1, 0, 0};
+    ball.radius = 0.05f;
+    vd::SceneObject* b = Make(ball);
+    vd::RigidBody* rb = Body(b);
+    rb->SetUseGravity(false);
+    rb->SetCollisionDetectionMode(mode);
+    rb->SetVelocity({150, 0, 0});  // 3 units per step
+    Step(3);
+    if (mode == vd::CollisionDetection::Continuous) {
+      EXPECT_LT(b->GetTransform().Position().x, 0.0f) << "stopped at the wall";
+    } else {
+      EXPECT_GT(b->GetTransform().Position().x, 1.0f) << "passed through between two steps";
+    }
+    vd::DestroyImmediately(w);
+    vd::DestroyImmediately(b);
+  }
+}
+
 TEST_F(RigidBodyTest, GravityAndDrag) {
   vd::RigidBody* floating = FreeBody(1, {0, 5, 0});
   vd::RigidBody* falling = Body(Make(Box("Falling", Motion::Dynamic, {5, 5, 0})));
