@@ -48,37 +48,48 @@ TEST_F(TriggerContact, PairKindsMeetOncePerOverlapOnBothSides) {
       {"dynamic solid vs static solid: a collision, not a contact", Motion::Static, false, Motion::Dynamic, false, false},
   };
   for (const PairCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Trace().clear();
-    vd::SceneObject* a = Make(Def("A", c.motionA, c.triggerA, {0, 0, 0}));
-    vd::SceneObject* b = Make(Def("B", c.motionB, c.triggerB, {5, 0, 0}));
-    if (auto* rb = Body(b)) rb->SetUseGravity(false);
-    ContactProbe* pa = Probe(a);
-    ContactProbe* pb = Probe(b);
-    Step();
-    EXPECT_TRUE(pa->begins.empty());
+    // Either side may be the one that moves in; the other has rested for a while.
+    for (bool moveA : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (moveA ? ", A moves onto B" : ", B moves onto A"));
+      Trace().clear();
+      vd::SceneObject* a = Make(Def("A", c.motionA, c.triggerA, {0, 0, 0}));
+      vd::SceneObject* b = Make(Def("B", c.motionB, c.triggerB, {5, 0, 0}));
+      if (auto* rb = Body(b)) rb->SetUseGravity(false);
+      if (auto* rb = Body(a)) rb->SetUseGravity(false);
+      ContactProbe* pa = Probe(a);
+      ContactProbe* pb = Probe(b);
+      Step(5);
+      EXPECT_TRUE(pa->begins.empty());
+      vd::SceneObject* mover = moveA ? a : b;
+      vd::Vec3 home = moveA ? vd::Vec3(5.3f, 0, 0) : vd::Vec3(0.3f, 0, 0);
+      vd::Vec3 away = moveA ? vd::Vec3(0, 0, 0) : vd::Vec3(5, 0, 0);
+      if (moveA) {
+        // A comes from afar onto B's place.
+        a->GetTransform().SetPosition({-5, 0, 0});
+        Step(5);
+      }
+      mover->GetTransform().SetPosition(home);
+      Step();
+      for (int i = 0; i < 5; ++i) {
+        mover->GetTransform().SetPosition(home + vd::Vec3(0.01f * static_cast<float>(i), 0, 0));
+        Step();
+      }
+      Names once = c.contacts ? Names{"B"} : Names{};
+      EXPECT_EQ(pa->begins, once);
+      EXPECT_EQ(pb->begins, c.contacts ? Names{"A"} : Names{});
 
-    b->GetTransform().SetPosition({0.3f, 0, 0});
-    Step();
-    for (int i = 0; i < 5; ++i) {
-      b->GetTransform().SetPosition({0.3f + 0.01f * static_cast<float>(i), 0, 0});
+      mover->GetTransform().SetPosition(moveA ? vd::Vec3(-5, 0, 0) : away);
+      Step(2);
+      EXPECT_EQ(pa->ends, once);
+      EXPECT_EQ(pb->ends, c.contacts ? Names{"A"} : Names{});
+
+      mover->GetTransform().SetPosition(home - vd::Vec3(0.1f, 0, 0));
+      Step(2);
+      EXPECT_EQ(pa->begins.size(), c.contacts ? 2u : 0u) << "a new overlap is a new contact";
+      vd::DestroyImmediately(a);
+      vd::DestroyImmediately(b);
       Step();
     }
-    Names once = c.contacts ? Names{"B"} : Names{};
-    EXPECT_EQ(pa->begins, once);
-    EXPECT_EQ(pb->begins, c.contacts ? Names{"A"} : Names{});
-
-    b->GetTransform().SetPosition({5, 0, 0});
-    Step(2);
-    EXPECT_EQ(pa->ends, once);
-    EXPECT_EQ(pb->ends, c.contacts ? Names{"A"} : Names{});
-
-    b->GetTransform().SetPosition({0.2f, 0, 0});
-    Step(2);
-    EXPECT_EQ(pa->begins.size(), c.contacts ? 2u : 0u) << "a new overlap is a new contact";
-    vd::DestroyImmediately(a);
-    vd::DestroyImmediately(b);
-    Step();
   }
 }
 
