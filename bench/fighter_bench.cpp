@@ -1,6 +1,7 @@
 // The voxel body's placement for one fighter of 1,500 cubes: the whole after-frame step (bone
 // matrices, the parallel skinning job, writing the cube positions), and each part of it on
-// its own, with the same data.
+// its own, with the same data; and the placement with the physics step that syncs the moved
+// kinematic cube bodies.
 #include "fixtures/voxel_body_data.h"
 
 #include "engine/app/engine.h"
@@ -8,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/jobs/job_system.h"
 #include "engine/object/object_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "game/fighters/character_voxel.h"
 #include "game/tools/developer_level.h"
@@ -73,6 +75,22 @@ void BM_VoxelPlacement(benchmark::State& state) {
   state.counters["cubes"] = kCubes;
 }
 BENCHMARK(BM_VoxelPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The placement and then one fixed physics step, which teleports the 1,500 kinematic cube
+// bodies that moved (and steps a world with nothing else in it).
+void BM_VoxelPlacementAndPhysicsStep(benchmark::State& state) {
+  Bench b;
+  auto* physics = b.runner->GetEngine().Module<vd::PhysicsWorld>();
+  int n = 0;
+  for (auto _ : state) {
+    b.MoveBones(++n);
+    b.runner->GetEngine().Objects().RunAfterFrameHooks();
+    physics->OnFixedStep(0.02f);
+  }
+  state.counters["bodies"] = physics->GetStats().bodies;
+  state.counters["pairs"] = physics->GetStats().pairs;
+}
+BENCHMARK(BM_VoxelPlacementAndPhysicsStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Part 1: one matrix per bone, local-to-world times bind pose.
 void BM_PlacementBoneMatrices(benchmark::State& state) {

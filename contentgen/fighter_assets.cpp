@@ -3,6 +3,7 @@
 #include "contentgen/anims.h"
 #include "engine/anim/skinned_mesh.h"
 #include "engine/core/log.h"
+#include "game/fighters/fighter_layers.h"
 
 #include <fmt/format.h>
 
@@ -105,10 +106,14 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
     cubes.push_back({{"id", id},
                      {"name", "Voxel"},
                      {"tag", "Voxel"},
+                     {"layer", game::layers::kVoxel},
                      {"transform", {{"position", Vec(body.positions[i])}, {"scale", {0.1, 0.1, 0.1}}}},
                      {"components",
                       {{{"type", "Voxel"}, {"_material", kVoxelMaterial}, {"MyColor", Hex(body.colors[i])}},
-                       {{"type", "MeshRenderer"}, {"mesh", "Cube"}}}}});
+                       {{"type", "MeshRenderer"}, {"mesh", "Cube"}},
+                       // A little smaller than the cube, so that loose cubes do not start out pressed together.
+                       {{"type", "BoxCollider"}, {"size", {0.9, 0.9, 0.9}}},
+                       {{"type", "RigidBody"}, {"mass", 0.05}, {"isKinematic", true}}}}});
   }
   ordered_json skeleton = {{"id", "skeleton"},
                            {"name", rig.rootName},

@@ -14,7 +14,8 @@
 //      │        LeftHand ─ WeaponLeft [anchorL], RightHand ─ WeaponRight [anchorR]
 //      └─ Body [body]  SkinnedMeshRenderer (hidden), CharacterVoxel
 //         └─ Voxel [v0 .. v<N-1>]  one per vertex, in vertex order: Voxel, MeshRenderer cube,
-//                                  scale 0.1, tag "Voxel"
+//                                  box collider, kinematic rigid body, scale 0.1, tag "Voxel",
+//                                  voxel layer
 // The weapon anchors hang below the hands so that they turn with them; the body moves only
 // their positions. They carry no CharacterIK: the rig's list is the bones alone.
 #pragma once

@@ -155,8 +155,13 @@ void CharacterVoxel::Place() {
 
 void CharacterVoxel::Break() {
   _isBreak = true;
+  int without = 0;
   for (auto& v : _voxels) {
-    if (v) v->Break();
+    if (v && !v->Break()) ++without;
+  }
+  if (without > 0) {
+    vd::Log::Warning("CharacterVoxel '{}': {} cubes have no rigid body and stay where they are", GetObject().Name(),
+                     without);
   }
 }
 

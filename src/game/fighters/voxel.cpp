@@ -28,6 +28,7 @@ void Voxel::OnCreate() {
     r->SetMaterial(_material.Get());
     r->SetColor(vd::kBaseColor, MyColor);
   }
+  _rigidbody = vd::Ref<vd::RigidBody>(GetComponent<vd::RigidBody>());
   _transform = &GetTransform();
 }
 
@@ -36,7 +37,12 @@ void Voxel::SetOwner(Character* owner) { _owner = vd::Ref<Character>(owner); }
 
 void Voxel::UpdatePosition(vd::Vec3 pos) { CachedTransform()->SetPosition(pos); }
 
-void Voxel::Break() {}
+bool Voxel::Break() {
+  vd::RigidBody* body = _rigidbody ? _rigidbody.Get() : GetComponent<vd::RigidBody>();
+  if (!body) return false;
+  body->SetKinematic(false);
+  return true;
+}
 
 void Voxel::SaveColor() {
   nlohmann::json j = {{"r", MyColor.r}, {"g", MyColor.g}, {"b", MyColor.b}, {"a", MyColor.a}};

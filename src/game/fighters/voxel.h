@@ -7,6 +7,7 @@
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
 #include "engine/object/type_builder.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"
 
 namespace game {
@@ -28,8 +29,10 @@ class Voxel : public vd::Component {
   // The body writes positions through this (cached at creation; the own transform before).
   vd::Transform* CachedTransform() const { return _transform ? _transform : &GetTransform(); }
 
-  // Makes the cube's rigid body dynamic: it falls from where it stands.
-  void Break();
+  // Makes the cube's rigid body dynamic: it falls from where it stands. False when the cube
+  // has no body.
+  bool Break();
+  vd::RigidBody* Body() const { return _rigidbody.Get(); }
 
   // --- editor commands ---
   // MyColor as {"r","g","b","a"} in the preferences, under the object's instance id.
@@ -43,6 +46,7 @@ class Voxel : public vd::Component {
 
  private:
   vd::Ref<vd::Material> _material;
+  vd::Ref<vd::RigidBody> _rigidbody;
   vd::Ref<Character> _owner;
   vd::Transform* _transform = nullptr;
 };

@@ -170,6 +170,24 @@ TEST_F(FighterTest, DyingBreaksTheBodyHidesTheNameAndShowsTheEffect) {
   EXPECT_TRUE(particles->IsPlaying());
 }
 
+TEST_F(FighterTest, TheDeadFightersCubesFallApart) {
+  f.Runner().Frames(3, kDt);
+  game::CharacterVoxel* body = fighter->CurrentSkin()->CharacterVoxel();
+  std::vector<float> heights;
+  for (auto& v : body->Voxels()) {
+    ASSERT_TRUE(v->Body() && v->Body()->IsKinematic());
+    heights.push_back(v->GetTransform().Position().y);
+  }
+  fighter->TakeDamage();
+  f.Runner().AdvanceGameTime(0.5, kDt);
+  int fell = 0;
+  for (size_t i = 0; i < heights.size(); ++i) {
+    ASSERT_FALSE(body->Voxels()[i]->Body()->IsKinematic());
+    fell += body->Voxels()[i]->GetTransform().Position().y < heights[i] - 0.1f;
+  }
+  EXPECT_GT(fell, static_cast<int>(heights.size()) / 2) << "the body fell apart";
+}
+
 TEST_F(FighterTest, WinningStopsTheWalkDancesAndTurnsAtTheOrigin) {
   f.Runner().Frames(2, kDt);
   fighter->GetTransform().SetPosition({-3, 0, 0});

@@ -88,7 +88,27 @@ TEST_F(BonusVoxelBodyTest, AfterBreakNothingIsPlacedAnyMore) {
   Bone(1)->SetLocalPosition({3, 3, 3});
   f.Runner().Frames(4, kDt);
   EXPECT_TRUE(body->IsBreak());
-  EXPECT_EQ(CubeAt(body, 7), placed);
+  // Placed, it would have gone 3 to the side with its bone; loose, it only falls.
+  EXPECT_NEAR(CubeAt(body, 7).x, placed.x, 0.05f);
+  EXPECT_NEAR(CubeAt(body, 7).z, placed.z, 0.05f);
+  EXPECT_LE(CubeAt(body, 7).y, placed.y);
+}
+
+TEST_F(BonusVoxelBodyTest, BreakHandsEveryCubeToPhysicsWhereItStands) {
+  CharacterVoxel* body = Spawn({});
+  ASSERT_TRUE(body);
+  f.Runner().Frames(3, kDt);
+  for (auto& v : body->Voxels()) ASSERT_TRUE(v->Body() && v->Body()->IsKinematic());
+  const Vec3 at = CubeAt(body, 30);
+  body->Break();
+  for (auto& v : body->Voxels()) {
+    ASSERT_FALSE(v->Body()->IsKinematic());
+    ASSERT_EQ(v->Body()->Velocity(), Vec3(0)) << "no push";
+  }
+  EXPECT_EQ(CubeAt(body, 30), at);
+  f.Runner().AdvanceGameTime(0.3, kDt);
+  EXPECT_LT(CubeAt(body, 30).y, at.y - 0.2f) << "it falls";
+  EXPECT_NEAR(CubeAt(body, 30).x, at.x, 0.05f);
 }
 
 TEST_F(BonusVoxelBodyTest, WithoutALevelNothingIsPlaced) {

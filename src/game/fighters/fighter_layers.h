@@ -1,0 +1,11 @@
+// Physics layers of the fighters' parts; content/physics.json says which of them meet.
+#pragma once
+
+namespace game::layers {
+
+inline constexpr int kVoxel = 8;
+inline constexpr int kWeapon = 9;
+inline constexpr int kRagdoll = 10;
+inline constexpr int kHandle = 11;
+
+}  // namespace game::layers
