@@ -157,7 +157,7 @@ ordered_json FighterPrefabJson(const std::vector<SkinBody>& bodies, game::TypeSk
   }
   ordered_json label = {{"id", "name"},
                         {"name", "NameLabel"},
-                        {"transform", {{"position", {0, 2.15, 0}}}},
+                        {"transform", {{"position", {0, 2.5, 0}}}},
                         {"components",
                          {{{"type", "TextLabel"}, {"text", ""}, {"fontSize", 0.28}, {"size", {3, 0.5}},
                            {"color", {1, 1, 1, 1}}}}}};
