@@ -25,8 +25,12 @@ void Transform::MarkDirty() {
 
 const Mat4& Transform::LocalToWorld() const {
   if (_dirty) {
-    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1), _localScale);
+    // T * R * S composed directly: physics syncs thousands of moved cubes per step.
+    Mat4 local = glm::mat4_cast(_localRotation);
+    local[0] *= _localScale.x;
+    local[1] *= _localScale.y;
+    local[2] *= _localScale.z;
+    local[3] = Vec4(_localPosition, 1);
     if (_parent) {
       _world = _parent->LocalToWorld() * local;
       _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
