@@ -3,6 +3,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "game/data/weapon_config.h"
 
 #include <cmath>
@@ -72,8 +73,11 @@ void CharacterDummyPoint::OnFrame() {
 
 void CharacterDummyPoint::Press(vd::Vec2 screen) {
   if (!HasCamera()) return;
-  (void)screen;
-  // The pick ray lands with the physics layer.
+  vd::ViewRay ray = _camera->ScreenPointToRay(screen);
+  vd::RayHit hit;
+  if (!vd::physics::RayCast(ray.origin, ray.direction, hit, kPickDistance, _dummyPointLayer)) return;
+  // A collider on the handle layers without a handle picks nothing.
+  _curDummyPoint = vd::Ref<DummyPoint>(hit.object ? hit.object->GetComponent<DummyPoint>() : nullptr);
 }
 
 void CharacterDummyPoint::Drag(vd::Vec2 screen) {
