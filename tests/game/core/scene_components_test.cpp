@@ -2,9 +2,12 @@
 #include "engine/time/clock.h"
 #include "fixtures/engine_fixture.h"
 #include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "game/core/contact_components.h"
 #include "game/core/scene_components.h"
 #include "game/core/scene_components_more.h"
 
@@ -228,6 +231,57 @@ TEST_F(MoreSceneComponents, TextAnimCyclesAndAlignIconFollowsTheLength) {
   align->_spaceOneText = 2;
   align->SetText("1000");
   EXPECT_EQ(icon->GetTransform().LocalPosition(), vd::Vec3(18, 7, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A kinematic player box moved into a static trigger notifies once; another tag does not.
+TEST(ContactComponents, TriggerWithPlayerFiresOnlyForThePlayer) {
+  for (const char* tag : {"Player", "Voxel"}) {
+    fixtures::EngineFixture f;
+    f.WriteScene("T", std::string(R"({"objects": [
+      {"id": "trap", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]},
+        {"type": "CheckTriggerWithPlayer", "OnTriggerWithPlayer": [{"target": "fx", "method": "SetActive", "arg": true}]}]},
+      {"id": "fx", "active": false},
+      {"id": "mover", "tag": ")") + tag + R"(", "transform": {"position": [5, 0, 0]},
+       "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]}
+    ]})");
+    ASSERT_NE(f.LoadScene("T"), nullptr);
+    f.Runner().Frames(2, 0.02);
+    vd::SceneObject* mover = nullptr;
+    vd::SceneObject* fx = nullptr;
+    for (auto* o : f.GetEngine().Objects().AllObjects()) {
+      if (o->Name() == "mover") mover = o;
+    }
+    ASSERT_NE(mover, nullptr);
+    mover->GetTransform().SetPosition({0, 0, 0});
+    f.Runner().Frames(2, 0.02);
+    for (auto* o : f.GetEngine().Objects().AllObjects()) {
+      if (o->Name() == "fx") fx = o;
+    }
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->ActiveSelf(), std::string(tag) == "Player") << tag;
+  }
+}
+
+TEST(ContactComponents, RandomForceActsForOneStepAlongANormalisedDirection) {
+  fixtures::EngineFixture f;
+  vd::SceneObject* o = vd::CreateObject("pushed");
+  o->SetActive(false);
+  auto* body = o->AddComponent<vd::RigidBody>();
+  body->SetUseGravity(false);
+  body->SetMass(2);
+  auto* push = o->AddComponent<game::AddRandomForceAtStart>();
+  push->_dirRandom1 = {3, 0, 0};
+  push->_dirRandom2 = {3, 0, 0};
+  push->_forceValue = 10;
+  o->SetActive(true);
+  f.Runner().Frames(3, 0.02);
+  // delta-v = F dt / m = 10 * 0.02 / 2 along +x, whatever the direction's length was.
+  EXPECT_NEAR(body->Velocity().x, 0.1f, 1e-4);
+  EXPECT_NEAR(body->Velocity().y, 0.0f, 1e-6);
 }
 
 }  // namespace
