@@ -1,0 +1,72 @@
+// Cost of posing: one two-bone solve of a dragged hand, and one hip drag step that moves the
+// body and holds both feet and both hands (four solves at fraction 1).
+#include "engine/app/headless.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
+#include "fixtures/humanoid_rig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Bench {
+  Bench() : runner(Config()) {
+    vd::SceneObject* cam = vd::CreateObject("Camera");
+    cam->GetTransform().SetPosition({0, 1, -5});
+    cam->AddComponent<vd::Camera>();
+    skeleton = fixtures::BuildHumanoidSkeleton();
+    handles = fixtures::BuildHandleSet(skeleton);
+    handles.dummyPoint->SetActive(true);
+    runner.Frame();
+  }
+  ~Bench() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir(), ec);
+  }
+  static std::filesystem::path Dir() { return std::filesystem::temp_directory_path() / "vd-bench-limbs"; }
+  static vd::EngineConfig Config() {
+    vd::EngineConfig c;
+    c.dataDir = Dir();
+    c.seed = 1;
+    return c;
+  }
+  vd::HeadlessRunner runner;
+  fixtures::HumanoidSkeleton skeleton;
+  fixtures::HumanoidHandles handles;
+};
+
+void BM_HandSolve(benchmark::State& state) {
+  Bench b;
+  game::DummyPointHand* hand = b.handles.handLeft;
+  const vd::Vec3 start = hand->GetTransform().Position();
+  int i = 0;
+  for (auto _ : state) {
+    hand->MoveToPoint(start + vd::Vec3(0.1f + 0.05f * static_cast<float>(i & 3), -0.15f, 0));
+    ++i;
+    benchmark::DoNotOptimize(b.skeleton[contentgen::Bone::LeftLowerArm].Rotation());
+  }
+}
+BENCHMARK(BM_HandSolve);
+
+void BM_HipDragStep(benchmark::State& state) {
+  Bench b;
+  game::DummyPointHip* hip = b.handles.hip;
+  for (auto* limb : {static_cast<game::DummyPointHandLeg*>(b.handles.handLeft), static_cast<game::DummyPointHandLeg*>(b.handles.handRight),
+                     static_cast<game::DummyPointHandLeg*>(b.handles.legLeft), static_cast<game::DummyPointHandLeg*>(b.handles.legRight)}) {
+    limb->GetTransform().SetPosition(limb->_ik->Position() + vd::Vec3(0, 0.05f, 0));
+  }
+  const vd::Vec3 start = hip->GetTransform().Position();
+  int i = 0;
+  for (auto _ : state) {
+    hip->MoveToPoint(start + vd::Vec3(0, -0.02f * static_cast<float>(i & 3), 0));
+    ++i;
+    benchmark::DoNotOptimize(b.skeleton[contentgen::Bone::Hips].Position());
+  }
+}
+BENCHMARK(BM_HipDragStep);
+
+}  // namespace
+
+BENCHMARK_MAIN();
