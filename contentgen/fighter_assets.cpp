@@ -1,6 +1,7 @@
 #include "contentgen/fighter_assets.h"
 
 #include "contentgen/anims.h"
+#include "contentgen/image.h"
 #include "engine/anim/skinned_mesh.h"
 #include "engine/core/log.h"
 #include "game/fighters/fighter_layers.h"
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +57,14 @@ ordered_json BoneObject(const Rig& rig, int b) {
   for (size_t c = 0; c < rig.bones.size(); ++c) {
     if (rig.bones[c].parent == b) children.push_back(BoneObject(rig, static_cast<int>(c)));
   }
+  // Points the head, pelvis and weapon handles rest on; they turn with their bones.
+  auto marker = [&](const char* id, const char* name, vd::Vec3 at) {
+    children.push_back({{"id", id}, {"name", name}, {"transform", {{"position", Vec(at)}}}});
+  };
+  if (b == Index(Bone::Head)) marker("markHead", "HeadMarker", {0, 0.6f, 0});
+  if (b == Index(Bone::Spine)) marker("markPelvis", "PelvisMarker", {0, 0.3f, 0});
+  if (b == Index(Bone::LeftHand)) marker("markWeaponL", "WeaponMarkerL", {0, 0.5f, 0});
+  if (b == Index(Bone::RightHand)) marker("markWeaponR", "WeaponMarkerR", {0, 0.5f, 0});
   for (Bone hand : {Bone::LeftHand, Bone::RightHand}) {
     if (b != Index(hand)) continue;
     // The grip in the hand's own space.
@@ -66,6 +76,82 @@ ordered_json BoneObject(const Rig& rig, int b) {
   }
   if (!children.empty()) o["children"] = std::move(children);
   return o;
+}
+
+// The handle set of one skin, switched off; the player's fighter switches it on for posing.
+// Tuned for a fighter facing +x (the player): both elbows bend down, both knees forward.
+ordered_json HandleSet(const Rig& rig) {
+  const ordered_json sprites = {kHandleIdleSprite, kHandleHeldSprite};
+  auto handle = [&](const char* id, const char* name, vd::Vec3 at, ordered_json component) {
+    component["_sprRenders"] = sprites;
+    return ordered_json{{"id", id},
+                        {"name", name},
+                        {"layer", game::layers::kHandle},
+                        {"transform", {{"position", Vec(at)}}},
+                        {"components",
+                         ordered_json::array({{{"type", "SphereCollider"}, {"radius", 0.12}}, std::move(component)})},
+                        {"children",
+                         ordered_json::array({{{"name", "Marker"},
+                                               {"components",
+                                                ordered_json::array({{{"type", "SpriteRenderer"},
+                                                                      {"sprite", kHandleIdleSprite},
+                                                                      {"sortingOrder", 10}}})}}})}};
+  };
+  auto name = [&](Bone b) { return rig.bones[Index(b)].name; };
+  auto limb = [&](const char* type, Bone end, int elbow) {
+    return ordered_json{{"type", type}, {"_ik", name(end)}, {"_parentIK", name(Bone(Index(end) - 1))},
+                        {"_upParentIK", name(Bone(Index(end) - 2))}, {"_idIntersecUse", elbow}};
+  };
+  auto held = [](ordered_json c) {
+    c["_legLeft"] = "hLegL";
+    c["_legRight"] = "hLegR";
+    c["_handLeft"] = "hHandL";
+    c["_handRight"] = "hHandR";
+    c["_weaponLeft"] = "hWeaponL";
+    c["_weaponRight"] = "hWeaponR";
+    return c;
+  };
+  // The set is turned back by the player's quarter turn, so that in the duel its markers face
+  // the camera; positions below it are in its own space.
+  const vd::Quat toSet = glm::inverse(vd::math::FromEuler({0, -90, 0}));
+  auto at = [&](Bone b, vd::Vec3 local = vd::Vec3(0)) {
+    const vd::Vec3 skin = vd::Vec3(rig.bones[Index(b)].world * vd::Vec4(local, 1));
+    return glm::round(toSet * skin * 1e4f) / 1e4f;
+  };
+  ordered_json weaponL = handle("hWeaponL", "WeaponL", at(Bone::LeftHand, {0, 0.5f, 0}),
+                                {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponL"}, {"_parentIK", name(Bone::LeftHand)}});
+  ordered_json weaponR = handle("hWeaponR", "WeaponR", at(Bone::RightHand, {0, 0.5f, 0}),
+                                {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponR"}, {"_parentIK", name(Bone::RightHand)}});
+  weaponL["active"] = false;
+  weaponR["active"] = false;
+  ordered_json children = ordered_json::array({
+      handle("hHandL", "HandL", at(Bone::LeftHand), limb("DummyPointHand", Bone::LeftHand, 0)),
+      handle("hHandR", "HandR", at(Bone::RightHand), limb("DummyPointHand", Bone::RightHand, 0)),
+      handle("hLegL", "LegL", at(Bone::LeftFoot), limb("DummyPointLeg", Bone::LeftFoot, 1)),
+      handle("hLegR", "LegR", at(Bone::RightFoot), limb("DummyPointLeg", Bone::RightFoot, 1)),
+      handle("hHead", "Head", at(Bone::Head, {0, 0.6f, 0}),
+             {{"type", "DummyPointHead"}, {"_ik", "markHead"}, {"_upParentIK", name(Bone::Head)},
+              {"_upUpParentIK", name(Bone::Neck)}}),
+      handle("hPelvic", "Pelvic", at(Bone::Spine, {0, 0.3f, 0}),
+             held({{"type", "DummyPointPelvic"}, {"_ik", "markPelvis"}, {"_upParentIK", name(Bone::Spine)},
+                   {"_upUpParentIK", name(Bone::Hips)}})),
+      handle("hHip", "Hip", at(Bone::Hips),
+             held({{"type", "DummyPointHip"}, {"_ik", name(Bone::Hips)}, {"_clampX", {-0.3, 0.3}},
+                   {"_clampY", {-0.4, 0.1}}})),
+      std::move(weaponL),
+      std::move(weaponR),
+  });
+  return {{"id", "handles"},
+          {"name", "Handles"},
+          {"active", false},
+          {"transform", {{"rotation", {0, -90, 0}}}},
+          {"components",
+           ordered_json::array({{{"type", "CharacterDummyPoint"},
+                                 {"_dummyPointLayer", 1u << game::layers::kHandle},
+                                 {"_goDummyWeaponRight", "hWeaponR"},
+                                 {"_goDummyWeaponLeft", "hWeaponL"},
+                                 {"_dummyPointHip", "hHip"}}})},
+          {"children", std::move(children)}};
 }
 
 ordered_json BoneIds(const Rig& rig) {
@@ -142,7 +228,7 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
       {"components",
        {{{"type", "CharacterSkin"}, {"_renders", ordered_json::array()}, {"_rootBone", hips}, {"_hitBone", hips}},
         {{"type", "Animator"}, {"controller", "assets/anims/Fighter.json"}}}},
-      {"children", ordered_json::array({std::move(skeleton), std::move(bodyObject)})}};
+      {"children", ordered_json::array({std::move(skeleton), std::move(bodyObject), HandleSet(rig)})}};
   return {{"root", {{"id", "wrap"}, {"name", "Wrap_" + body.name}, {"children", ordered_json::array({std::move(skin)})}}}};
 }
 
@@ -182,8 +268,33 @@ ordered_json FighterPrefabJson(const std::vector<SkinBody>& bodies, game::TypeSk
                                                {{"id", "skins"}, {"name", "Skins"}, {"children", std::move(skins)}}})}}}};
 }
 
+// A round marker: a ring with a dark outline, filled when held.
+Image HandleImage(bool held) {
+  constexpr int kSize = 48;
+  Image img(kSize, kSize, Rgba{0, 0, 0, 0});
+  const float c = (kSize - 1) * 0.5f;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float r = std::hypot(x - c, y - c);
+      if (r > 22.5f) continue;
+      Rgba p{30, 30, 36, 230};                       // outline
+      if (r < 20.5f) p = held ? Rgba{255, 170, 40, 255} : Rgba{255, 255, 255, 235};
+      if (!held && r < 14.0f) p = r < 12.0f ? Rgba{255, 255, 255, 70} : Rgba{30, 30, 36, 200};
+      img.At(x, y) = p;
+    }
+  return img;
+}
+
 bool WriteFighterAssets(const std::string& outDir, const Rig& rig, const std::vector<SkinBody>& bodies) {
   const fs::path out(outDir);
+  for (bool held : {false, true}) {
+    const std::string png = held ? "sprites/handles/HandleHeld.png" : "sprites/handles/HandleIdle.png";
+    std::error_code ec;
+    fs::create_directories((out / png).parent_path(), ec);
+    if (!WritePng(HandleImage(held), (out / png).string())) return false;
+    const ordered_json sprite = {{"type", "Sprite"}, {"texture", png}, {"pixelsPerUnit", 200}};
+    if (!WriteFile(out / (held ? kHandleHeldSprite : kHandleIdleSprite), sprite.dump(1) + "\n")) return false;
+  }
   bool ok = WriteFile(out / kVoxelMaterial,
                       ordered_json({{"type", "Material"}, {"shader", "Lit"}, {"_BaseColor", {1, 1, 1, 1}}}).dump(1) + "\n");
   for (const ClipDef& clip : FighterClips(rig)) {

@@ -52,8 +52,15 @@ void Character::MoveToStartPoint() {
   vd::tween::MoveTo(&GetTransform(), {_posStart, 0, 0}, _timeMoveToStart);
 }
 
-void Character::SelectWeapon(TypeWeapon) {
-  // The weapon hands and the limb handles of the skin take the weapon here once they exist.
+void Character::SelectWeapon(TypeWeapon typeWeapon) {
+  // The skin's weapon hands come with the weapons; the handles show what the weapon allows.
+  CharacterSkin* skin = _currentSkin.Get();
+  game::CharacterDummyPoint* handles = skin ? skin->CharacterDummyPoint() : nullptr;
+  if (!handles) {
+    vd::Log::Warning("Character '{}': no limb handles to take the weapon", GetObject().Name());
+    return;
+  }
+  handles->Init(typeWeapon);
 }
 
 void Character::TakeDamage() {

@@ -1,6 +1,6 @@
 // CharacterSkin: one skin's set of parts, on the skin's root object. It finds them when it
-// wakes: the voxel body in its own subtree, the pose rig in its parent's subtree, the animator
-// on itself or above. While the shop is open its visible parts take `_rootBone` as their root
+// wakes: the voxel body in its own subtree, the limb handles (switched off or not) and the pose
+// rig in its parent's subtree, the animator on itself or above. While the shop is open its visible parts take `_rootBone` as their root
 // bone, otherwise `_hitBone`.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "engine/anim/skinned_mesh_renderer.h"
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
+#include "game/fighters/character_dummy_point.h"
 #include "game/fighters/character_rig.h"
 #include "game/fighters/character_voxel.h"
 
@@ -23,6 +24,7 @@ class CharacterSkin : public vd::Component {
   const std::vector<vd::Ref<vd::SkinnedMeshRenderer>>& Renders() const { return _renders; }
   game::CharacterVoxel* CharacterVoxel() const { return _characterVoxel.Get(); }
   game::CharacterRig* CharacterRig() const { return _characterRig.Get(); }
+  game::CharacterDummyPoint* CharacterDummyPoint() const { return _characterDummyPoint.Get(); }
   vd::Animator* Animator() const { return _animator.Get(); }
 
   void OnOpenCloseShop(bool b);
@@ -39,6 +41,7 @@ class CharacterSkin : public vd::Component {
 
   vd::Ref<game::CharacterVoxel> _characterVoxel;
   vd::Ref<game::CharacterRig> _characterRig;
+  vd::Ref<game::CharacterDummyPoint> _characterDummyPoint;
   vd::Ref<vd::Animator> _animator;
 };
 

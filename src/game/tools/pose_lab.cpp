@@ -39,8 +39,28 @@ VD_REGISTER(PoseLab)
 void PoseLab::OnFirstFrame() {
   _pose = vd::Ref<CharacterPoseInfoSO>(vd::Engine::Current().Assets().Create<CharacterPoseInfoSO>("PoseLab"));
   if (!_recorder) _recorder = vd::Ref<SavePoseHelper>(GetObject().AddComponent<SavePoseHelper>());
-  SelectSkin(_skin);
+  SelectSkin(_skin, false);
   if (!_startPose.empty()) LoadPose(_startPose);
+  ShowHandles();
+}
+
+bool PoseLab::HandlesShown() const {
+  Character* fighter = _fighter.Get();
+  CharacterSkin* skin = fighter ? fighter->CurrentSkin() : nullptr;
+  return skin && skin->CharacterDummyPoint() && skin->CharacterDummyPoint()->GetObject().ActiveSelf();
+}
+
+void PoseLab::ShowHandles() {
+  Character* fighter = _fighter.Get();
+  CharacterSkin* skin = fighter ? fighter->CurrentSkin() : nullptr;
+  game::CharacterDummyPoint* handles = skin ? skin->CharacterDummyPoint() : nullptr;
+  if (!handles) {
+    vd::Log::Warning("PoseLab: the skin has no limb handles");
+    return;
+  }
+  // The hip's box is centred where the hip stands now.
+  handles->SetActive(false);
+  handles->SetActive(true);
 }
 
 void PoseLab::HoldStill() {
@@ -51,7 +71,9 @@ void PoseLab::HoldStill() {
   if (SavePoseHelper* r = _recorder.Get()) r->SetRig(skin->CharacterRig());
 }
 
-void PoseLab::SelectSkin(TypeSkin skin) {
+void PoseLab::SelectSkin(TypeSkin skin) { SelectSkin(skin, true); }
+
+void PoseLab::SelectSkin(TypeSkin skin, bool handles) {
   Character* fighter = _fighter.Get();
   SkinController* skins = fighter ? fighter->GetSkinController() : nullptr;
   if (!skins) {
@@ -81,6 +103,7 @@ void PoseLab::SelectSkin(TypeSkin skin) {
       rig->CharacterIKs()[i]->GetTransform().SetLocalPositionAndRotation(pose[i].first, pose[i].second);
     }
   }
+  if (handles) ShowHandles();
   _status = "skin " + vd::EnumName(skin);
 }
 
@@ -125,6 +148,7 @@ bool PoseLab::LoadPose(const std::string& name) {
     return false;
   }
   recorder->Load();
+  if (_pose && HandlesShown()) ShowHandles();
   _nameBuffer = name;
   _status = "loaded " + name;
   return true;
@@ -143,7 +167,9 @@ std::vector<std::string> PoseLab::PoseNames() const {
 }
 
 void PoseLab::OnOverlay() {
-  ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+  // Below the fighter, out of its way.
+  const float height = ImGui::GetIO().DisplaySize.y;
+  ImGui::SetNextWindowPos(ImVec2(10, std::max(10.0f, height - 310)), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(250, 300), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Pose lab")) {
     ImGui::End();

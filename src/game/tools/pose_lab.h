@@ -38,7 +38,10 @@ class PoseLab : public vd::Component {
 
  private:
   std::filesystem::path PoseFile(const std::string& name) const;
+  void SelectSkin(TypeSkin skin, bool handles);
   void HoldStill();
+  void ShowHandles();
+  bool HandlesShown() const;
 
   vd::Ref<Character> _fighter;
   vd::Ref<SavePoseHelper> _recorder;

@@ -149,6 +149,15 @@ bool SavePoseHelper::ReadFile(const std::filesystem::path& file) {
       vd::LoadContext::Scope s(ctx, "field '" + key + "'");
       const vd::FieldInfo* f = type.FindField(key);
       if (!f) ctx.Fail("unknown field of CharacterPoseInfoSO");
+      if (key == "SprIcon") {
+        // The icon of a pose saved since the last build is not drawn yet; the pose still reads.
+        try {
+          f->read(static_cast<vd::EngineObject*>(&scratch), value, ctx);
+        } catch (const vd::LoadError& e) {
+          vd::Log::Warning("SavePoseHelper '{}': {}", GetObject().Name(), e.what());
+        }
+        continue;
+      }
       f->read(static_cast<vd::EngineObject*>(&scratch), value, ctx);
     }
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween.h"
 #include "game/core/event_manager.h"
+#include "game/fighters/fighter_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -61,23 +62,53 @@ TEST_F(FighterTest, ATypeWithoutASkinLeavesAllOffAndKeepsTheCurrentOne) {
 }
 
 TEST_F(FighterTest, EverySkinFindsItsOwnPartsUnderItsOwnWrapper) {
-  std::set<const void*> rigs, bodies, animators;
+  std::set<const void*> rigs, bodies, animators, handles;
   for (TypeSkin t : vd::EnumValues<TypeSkin>()) {
     skins->Init(t);
     CharacterSkin* skin = skins->CurrentSkin();
-    ASSERT_TRUE(skin->CharacterRig() && skin->CharacterVoxel() && skin->Animator()) << vd::EnumName(t);
+    ASSERT_TRUE(skin->CharacterRig() && skin->CharacterVoxel() && skin->Animator() && skin->CharacterDummyPoint())
+        << vd::EnumName(t);
+    EXPECT_FALSE(skin->CharacterDummyPoint()->GetObject().ActiveSelf()) << "found while switched off";
     for (const vd::Component* part : std::initializer_list<const vd::Component*>{
-             skin->CharacterRig(), skin->CharacterVoxel(), skin->Animator()}) {
+             skin->CharacterRig(), skin->CharacterVoxel(), skin->Animator(), skin->CharacterDummyPoint()}) {
       EXPECT_TRUE(part->GetTransform().IsChildOf(&skin->GetTransform())) << vd::EnumName(t);
     }
     EXPECT_EQ(skin->CharacterRig()->CharacterIKs().size(), 17u);
     rigs.insert(skin->CharacterRig());
     bodies.insert(skin->CharacterVoxel());
     animators.insert(skin->Animator());
+    handles.insert(skin->CharacterDummyPoint());
   }
+  EXPECT_EQ(handles.size(), 14u);
   EXPECT_EQ(rigs.size(), 14u);
   EXPECT_EQ(bodies.size(), 14u);
   EXPECT_EQ(animators.size(), 14u);
+}
+
+// The structure the searches and the physics rely on, in every skin of the generated fighter.
+TEST_F(FighterTest, TheGeneratedSkinsKeepTheContentRules) {
+  std::set<const vd::Transform*> wrappers;
+  for (auto& [type, skin] : skins->Skins()) {
+    ASSERT_TRUE(skin);
+    wrappers.insert(skin->GetTransform().Parent());
+    skins->Init(type);
+    vd::Transform* skeleton = &skin->CharacterRig()->GetTransform();
+    EXPECT_FALSE(skin->CharacterVoxel()->GetTransform().IsChildOf(skeleton)) << "the body sits outside the skeleton";
+    EXPECT_FALSE(skin->CharacterDummyPoint()->GetTransform().IsChildOf(skeleton)) << "so do the handles";
+    // Below the skeleton: the rig's bones, and the anchors and markers that turn with them.
+    int bones = 0, others = 0;
+    for (auto* t : skeleton->GetObject().GetComponentsInChildren<vd::Transform>(true)) {
+      if (t == skeleton) continue;
+      t->GetObject().GetComponent<game::CharacterIK>() ? ++bones : ++others;
+    }
+    EXPECT_EQ(bones, 17);
+    EXPECT_EQ(others, 6) << "two weapon anchors and four handle markers";
+    for (auto& v : skin->CharacterVoxel()->Voxels()) {
+      ASSERT_EQ(v->GetObject().Layer(), game::layers::kVoxel);
+      ASSERT_TRUE(v->Body() && v->Body()->IsKinematic());
+    }
+  }
+  EXPECT_EQ(wrappers.size(), 14u) << "every skin under a wrapper of its own";
 }
 
 TEST_F(FighterTest, TheFighterTakesTheSkinThatIsOnAndStartsItIdle) {
