@@ -120,6 +120,34 @@ TEST_F(FighterTest, TheFighterTakesTheSkinThatIsOnAndStartsItIdle) {
   EXPECT_FALSE(a->GetTrigger("idle_actions")) << "the trigger was taken";
 }
 
+// What the fighters ask of their animator, trigger by trigger.
+TEST_F(FighterTest, TheAnimatorAnswersTheFightersTriggers) {
+  f.Runner().AdvanceGameTime(0.35, kDt);
+  vd::Animator* a = fighter->CurrentSkin()->Animator();
+  struct Step {
+    const char* trigger;
+    int index;  // idle_action_index, or -1
+    const char* state;
+  } steps[] = {{"pose", -1, "Pose"}, {"idle_actions", -1, "Idle"}, {"idle_action", 2, "IdleAction2"},
+               {"run", -1, "Run"},   {"idle_actions", -1, "Idle"}, {"idle_action", 0, "IdleAction0"},
+               {"dance", -1, "Dance"}, {"idle_actions", -1, "Idle"}};
+  for (const Step& s : steps) {
+    if (s.index >= 0) a->SetInteger("idle_action_index", s.index);
+    a->SetTrigger(s.trigger);
+    f.Runner().Frames(2, kDt);
+    EXPECT_EQ(a->CurrentState(), s.state) << s.trigger;
+    f.Runner().AdvanceGameTime(0.35, kDt);  // past the cross-fade, which takes no transition
+    EXPECT_FALSE(a->GetTrigger(s.trigger)) << s.trigger << " was taken";
+  }
+  // An idle variant plays once and goes back to Idle.
+  a->SetInteger("idle_action_index", 3);
+  a->SetTrigger("idle_action");
+  f.Runner().Frames(2, kDt);
+  ASSERT_EQ(a->CurrentState(), "IdleAction3");
+  f.Runner().AdvanceGameTime(2.5, kDt);
+  EXPECT_EQ(a->CurrentState(), "Idle");
+}
+
 TEST_F(FighterTest, TheNameFacesTheSameWayWhicheverWayTheFighterFaces) {
   for (float yaw : {90.0f, -90.0f, 180.0f}) {
     fighter->GetTransform().SetEulerAngles({0, yaw, 0});
