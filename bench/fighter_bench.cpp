@@ -92,7 +92,7 @@ void BM_VoxelPlacementAndPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_VoxelPlacementAndPhysicsStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Part 1: one matrix per bone, local-to-world times bind pose.
+// Step 1 of the placement: one matrix per bone, local-to-world times bind pose.
 void BM_PlacementBoneMatrices(benchmark::State& state) {
   Bench b;
   auto* skin = b.body->GetComponent<vd::SkinnedMeshRenderer>();
@@ -107,7 +107,7 @@ void BM_PlacementBoneMatrices(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementBoneMatrices)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Part 2: the skinning job over the vertices on the worker threads, batches of one vertex.
+// Step 2: the skinning job over the vertices on the worker threads, batches of one vertex.
 void BM_PlacementSkinningJob(benchmark::State& state) {
   Bench b;
   auto* skin = b.body->GetComponent<vd::SkinnedMeshRenderer>();
@@ -125,7 +125,7 @@ void BM_PlacementSkinningJob(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementSkinningJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Part 3: the cube positions written below the body.
+// Step 3: the cube positions written below the body.
 void BM_PlacementCubeWrites(benchmark::State& state) {
   Bench b;
   std::vector<vd::Transform*> cubes;
