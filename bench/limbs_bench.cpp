@@ -3,16 +3,16 @@
 #include "engine/app/headless.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
+#include "fixtures/engine_fixture.h"
 #include "fixtures/humanoid_rig.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
 namespace {
 
 struct Bench {
-  Bench() : runner(Config()) {
+  Bench() {
     vd::SceneObject* cam = vd::CreateObject("Camera");
     cam->GetTransform().SetPosition({0, 1, -5});
     cam->AddComponent<vd::Camera>();
@@ -21,18 +21,8 @@ struct Bench {
     handles.dummyPoint->SetActive(true);
     runner.Frame();
   }
-  ~Bench() {
-    std::error_code ec;
-    std::filesystem::remove_all(Dir(), ec);
-  }
-  static std::filesystem::path Dir() { return std::filesystem::temp_directory_path() / "vd-bench-limbs"; }
-  static vd::EngineConfig Config() {
-    vd::EngineConfig c;
-    c.dataDir = Dir();
-    c.seed = 1;
-    return c;
-  }
-  vd::HeadlessRunner runner;
+  fixtures::EngineFixture fixture;
+  vd::HeadlessRunner& runner = fixture.Runner();
   fixtures::HumanoidSkeleton skeleton;
   fixtures::HumanoidHandles handles;
 };

@@ -2,29 +2,17 @@
 // sequences.
 #include "engine/tween/tween.h"
 #include "engine/app/headless.h"
+#include "fixtures/engine_fixture.h"
 #include "engine/scene/world.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
 namespace {
 
-// A headless engine over a scratch data folder (the fixtures library is not linked here).
 struct Bench {
-  Bench() : runner(Config()) {}
-  ~Bench() {
-    std::error_code ec;
-    std::filesystem::remove_all(Dir(), ec);
-  }
-  static std::filesystem::path Dir() { return std::filesystem::temp_directory_path() / "vd-bench-tween"; }
-  static vd::EngineConfig Config() {
-    vd::EngineConfig c;
-    c.dataDir = Dir();
-    c.seed = 1;
-    return c;
-  }
-  vd::HeadlessRunner runner;
+  fixtures::EngineFixture fixture;
+  vd::HeadlessRunner& runner = fixture.Runner();
 };
 
 void BM_AdvanceMoves(benchmark::State& state) {

@@ -34,7 +34,12 @@ ordered_json Mat(const vd::Mat4& m) {
   return out;
 }
 
+
+}  // namespace
+
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << text;
   f.close();
@@ -44,8 +49,6 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
   }
   return true;
 }
-
-}  // namespace
 
 ordered_json RigToJson(const Rig& rig) {
   ordered_json bones = ordered_json::array();

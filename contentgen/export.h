@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ nlohmann::ordered_json SkinToJson(const Rig& rig, const SkinBody& body);
 Image RenderContactSheet(const std::vector<SkinBody>& bodies);
 
 // Writes every file listed above; logs each failure naming the file, returns false on any.
+// Writes a text file, making its folders; false (with an error line) when it fails.
+bool WriteFile(const std::filesystem::path& path, const std::string& text);
+
 bool WriteHumanoidContent(const std::string& outDir, const Rig& rig, const std::vector<SkinBody>& bodies);
 
 }  // namespace contentgen

@@ -1,6 +1,7 @@
 #include "contentgen/fighter_assets.h"
 
 #include "contentgen/anims.h"
+#include "contentgen/export.h"
 #include "contentgen/image.h"
 #include "engine/anim/skinned_mesh.h"
 #include "engine/core/log.h"
@@ -34,18 +35,6 @@ std::string Hex(vd::Color c) {
   return fmt::format("#{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b));
 }
 
-bool WriteFile(const fs::path& path, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << text;
-  f.close();
-  if (!f) {
-    vd::Log::Error("contentgen: could not write \"{}\"", path.string());
-    return false;
-  }
-  return true;
-}
 
 ordered_json BoneObject(const Rig& rig, int b) {
   const BoneInfo& bone = rig.bones[b];

@@ -1,6 +1,7 @@
 // Drawing for real: only where a display is available (run under xvfb-run with Mesa's
 // software renderer); skipped otherwise, and in the sanitizer build, where the leak checker
 // reports the display libraries' and Mesa's own allocations.
+#include "fixtures/drawing_window.h"
 #include "fixtures/engine_fixture.h"
 #include "render_probes.h"
 
@@ -20,14 +21,8 @@ bool Near(const vd::Color& c, float r, float g, float b, float tolerance = 0.12f
 }
 
 TEST(Screenshot, TheSampleSceneDrawsCubesPanelAndButton) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "no drawing in the sanitizer build";
-#endif
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to draw)";
   std::string error;
-  vd::AppWindow::Failure failure;
-  auto window = vd::AppWindow::Open(vd::WindowOptions{}, error, failure);
+  auto window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, error);
   if (!window) GTEST_SKIP() << error;
 
   fixtures::TempDir data("shot");

@@ -2,6 +2,7 @@
 // kept as <test tmp>/skin_contact_sheet.png (or the system temp folder) to look at. Every
 // skin must look different from every other. Only where a display is available (xvfb-run);
 // skipped otherwise and in the sanitizer build.
+#include "fixtures/drawing_window.h"
 #include "fixtures/engine_fixture.h"
 
 #include "engine/app/engine.h"
@@ -28,17 +29,11 @@ constexpr int kColumns = 5, kRows = 3;
 constexpr float kSpacingX = 1.5f, kSpacingY = 3.0f;
 
 TEST(SkinSheet, EverySkinDrawsDifferently) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "no drawing in the sanitizer build";
-#endif
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run to draw)";
   std::string error;
-  vd::AppWindow::Failure failure;
   vd::WindowOptions options;
   options.width = 1000;
   options.height = 900;
-  auto window = vd::AppWindow::Open(options, error, failure);
+  auto window = fixtures::OpenDrawingWindow(options, error);
   if (!window) GTEST_SKIP() << error;
 
   fixtures::TempDir data("sheet");
