@@ -398,10 +398,8 @@ void ObjectSystem::TearDown(SceneObject& root) {
   for (SceneObject* o : order) o->_destroyRequested = true;
   // Disable everything first, children first, then destruction.
   for (SceneObject* o : order) {
-    bool wasActive = o->_activeInHierarchy;
     o->_activeInHierarchy = false;
     for (size_t i = 0; i < o->_components.size(); ++i) DisableComponent(*o->_components[i]);
-    (void)wasActive;
   }
   RoutineScheduler* routines = Engine::HasCurrent() ? &Engine::Current().Routines() : nullptr;
   for (SceneObject* o : order) {

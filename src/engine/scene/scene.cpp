@@ -359,8 +359,7 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
 
   Scene* raw = scene.get();
   raw->_loaded = true;
-  for (auto& a : ctx.UsedAssets()) _assets.CollectClosure(a, raw->_assets);
-  _assets.AddSceneUse(raw->_assets);
+  UseAssetsIn(*raw, ctx.UsedAssets());
   // Replace the implicit start scene as the active one.
   bool implicitActive = _active && _active->_name == "Untitled" && _active->_buildIndex < 0;
   _scenes.push_back(std::move(scene));
@@ -417,22 +416,24 @@ std::vector<Scene*> SceneSystem::SearchOrder() const {
   return out;
 }
 
+void SceneSystem::UseAssetsIn(Scene& scene, const std::vector<std::shared_ptr<Asset>>& assets) {
+  std::vector<std::shared_ptr<Asset>> closure;
+  for (auto& a : assets) _assets.CollectClosure(a, closure);
+  std::vector<std::shared_ptr<Asset>> fresh;
+  for (auto& a : closure) {
+    if (std::find(scene._assets.begin(), scene._assets.end(), a) == scene._assets.end()) fresh.push_back(a);
+  }
+  _assets.AddSceneUse(fresh);
+  scene._assets.insert(scene._assets.end(), fresh.begin(), fresh.end());
+}
+
 void SceneSystem::SurviveSceneLoads(SceneObject* object) {
   if (!object) return;
   SceneObject& root = object->GetTransform().Root()->GetObject();
   Scene* from = root.GetScene();
   if (from == _survival.get()) return;
-  if (from) {
-    // What the object uses must outlive the scene it came from.
-    std::vector<std::shared_ptr<Asset>> fresh;
-    for (auto& a : from->_assets) {
-      if (std::find(_survival->_assets.begin(), _survival->_assets.end(), a) == _survival->_assets.end()) {
-        fresh.push_back(a);
-      }
-    }
-    _assets.AddSceneUse(fresh);
-    _survival->_assets.insert(_survival->_assets.end(), fresh.begin(), fresh.end());
-  }
+  // What the object uses must outlive the scene it came from.
+  if (from) UseAssetsIn(*_survival, from->_assets);
   _objects.MoveRootToScene(root, *_survival);
 }
 
@@ -451,16 +452,7 @@ SceneObject* SceneSystem::Instantiate(const Prefab& prefab, Transform* parent) {
     Log::Error("Could not instantiate '{}': {}", prefab.Path(), e.what());
     return nullptr;
   }
-  if (scene) {
-    std::vector<std::shared_ptr<Asset>> closure;
-    for (auto& a : ctx.UsedAssets()) _assets.CollectClosure(a, closure);
-    std::vector<std::shared_ptr<Asset>> fresh;
-    for (auto& a : closure) {
-      if (std::find(scene->_assets.begin(), scene->_assets.end(), a) == scene->_assets.end()) fresh.push_back(a);
-    }
-    _assets.AddSceneUse(fresh);
-    scene->_assets.insert(scene->_assets.end(), fresh.begin(), fresh.end());
-  }
+  if (scene) UseAssetsIn(*scene, ctx.UsedAssets());
   _objects.Register(root);
   _objects.RunPendingLifecycle(root);
   return root;

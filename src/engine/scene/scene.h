@@ -120,6 +120,8 @@ class SceneSystem {
  private:
   Scene* Build(std::string_view name, std::string* error);
   void Teardown(Scene& scene);
+  // The scene starts using these assets and their dependencies (each counted once per scene).
+  void UseAssetsIn(Scene& scene, const std::vector<std::shared_ptr<Asset>>& assets);
   Scene* NewScene(std::string name);
 
   ObjectSystem& _objects;

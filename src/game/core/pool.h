@@ -88,13 +88,7 @@ class PoolSO : public vd::DataAsset, public IPool<T> {
   }
 
   void Return(T* member) override {
-    if (!member) return;
-    for (auto& a : Available) {
-      if (a.Get() == member) {
-        vd::Log::Warning("Pool {}: a member was returned twice; ignored", Name());
-        return;
-      }
-    }
+    if (!member || IsWaiting(member)) return;
     Available.emplace_back(member);
   }
 
@@ -103,6 +97,18 @@ class PoolSO : public vd::DataAsset, public IPool<T> {
   }
 
  protected:
+  // True (with a warning) when the member already waits in the pool: a second return would
+  // hand it to two users.
+  bool IsWaiting(const T* member) const {
+    for (auto& a : Available) {
+      if (a.Get() == member) {
+        vd::Log::Warning("Pool {}: a member was returned twice; ignored", Name());
+        return true;
+      }
+    }
+    return false;
+  }
+
   void OnDisable() override {
     Available.clear();
     _hasBeenPrewarmed = false;
@@ -139,16 +145,10 @@ class ComponentPoolSO : public PoolSO<T> {
   using PoolSO<T>::Request;
 
   void Return(T* member) override {
-    if (!member) return;
-    for (auto& a : this->Available) {
-      if (a.Get() == member) {
-        vd::Log::Warning("Pool {}: a member was returned twice; ignored", this->Name());
-        return;
-      }
-    }
+    if (!member || this->IsWaiting(member)) return;
     member->GetTransform().SetParent(PoolRoot(), true);
     member->GetObject().SetActive(false);
-    PoolSO<T>::Return(member);
+    this->Available.emplace_back(member);
   }
   using PoolSO<T>::Return;
 

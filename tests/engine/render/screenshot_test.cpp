@@ -39,18 +39,8 @@ TEST(Screenshot, TheSampleSceneDrawsCubesPanelAndButton) {
     ASSERT_TRUE(render && render->HasGpu());
     auto op = engine.Scenes().LoadAsync("RenderSample");
     vd::CreateObject("developer")->AddComponent<renderprobes::OverlayProbe>();
-    for (int i = 0; i < 20; ++i) {
-      window->PumpEvents(engine);
-      engine.RunFrame(1.0 / 60.0);
-    }
+    ASSERT_TRUE(fixtures::DrawAndCapture(*window, engine, 20, file, error)) << error;
     ASSERT_TRUE(op->Succeeded()) << op->Error();
-    bool ok = false;
-    render->RequestScreenshot(file, [&](bool result, const std::string& e) {
-      ok = result;
-      error = e;
-    });
-    engine.RunFrame(1.0 / 60.0);
-    ASSERT_TRUE(ok) << error;
     engine.Shutdown();
   }
 

@@ -80,17 +80,7 @@ TEST(SkinSheet, EverySkinDrawsDifferently) {
       floor->GetComponent<vd::MeshRenderer>()->SetColor({0.55f, 0.58f, 0.62f, 1});
       fighter->GetComponent<game::SkinController>()->SetName(vd::EnumName(skins[i]));
     }
-    for (int i = 0; i < 40; ++i) {
-      window->PumpEvents(engine);
-      engine.RunFrame(1.0 / 60.0);
-    }
-    bool ok = false;
-    render->RequestScreenshot(file, [&](bool result, const std::string& e) {
-      ok = result;
-      error = e;
-    });
-    engine.RunFrame(1.0 / 60.0);
-    ASSERT_TRUE(ok) << error;
+    ASSERT_TRUE(fixtures::DrawAndCapture(*window, engine, 40, file, error)) << error;
     // Where each fighter's body is on the screen (pixels from the lower left).
     for (const vd::Vec3& at : places) {
       const vd::Vec3 lo = cam->GetComponent<vd::Camera>()->WorldToScreenPoint(at + vd::Vec3(-0.35f, 0.15f, 0));
