@@ -256,6 +256,12 @@ void VoiceMixer::Mix(float* out, int frames, bool resetLevels) {
   Bus& output = _buses[kOutputBus];
   for (size_t i = 0; i < count; ++i) out[i] = std::clamp(output.buffer[i], -1.0f, 1.0f);
   Measure(output, out, static_cast<int>(count));
+  if (_tap) _tap(out, frames);
+}
+
+void VoiceMixer::SetOutputTap(OutputTap tap) {
+  std::lock_guard lock(_mutex);
+  _tap = std::move(tap);
 }
 
 }  // namespace vd
