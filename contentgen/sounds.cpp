@@ -657,13 +657,17 @@ std::vector<SoundCue> BuildSounds() {
     for (Layer& l : it->layers) {
       for (Signal& v : l.variants) Normalize(v, l.share / shares);
     }
-    // The layers start together: the first layer's every variant over the others' first.
+    // The layers start together: every combination of their variants is heard.
     float loudest = 0, peak = 0;
-    for (const Signal& lead : it->layers.front().variants) {
-      Signal together = lead;
-      for (size_t k = 1; k < it->layers.size(); ++k) MixInto(together, it->layers[k].variants.front(), 0);
+    std::vector<size_t> pick(it->layers.size(), 0);
+    for (bool more = true; more;) {
+      Signal together;
+      for (size_t k = 0; k < pick.size(); ++k) MixInto(together, it->layers[k].variants[pick[k]], 0);
       loudest = std::max(loudest, LoudestRms(together));
       peak = std::max(peak, Peak(together));
+      size_t k = 0;
+      while (k < pick.size() && ++pick[k] == it->layers[k].variants.size()) pick[k++] = 0;
+      more = k < pick.size();
     }
     const float gain = std::min(std::pow(10.0f, it->loudness / 20.0f) / loudest, kEffectPeak / peak);
     for (Layer& l : it->layers) {

@@ -84,6 +84,7 @@ class VoiceMixer {
     float currentLeft = 0.0f, currentRight = 0.0f;  // gains reached, ramped toward the settings
     bool paused = false;
     bool ended = false;
+    bool mixed = false;  // rendered since it started or was last paused
   };
   struct Bus {
     bool used = false;
