@@ -133,6 +133,7 @@ TEST_F(AudioGameTest, MusicAcrossAWave) {
 
   Flow("GameEnd")->RaiseEvent();
   Frames(1);
+  EXPECT_TRUE(MusicChannel()->RaisePauseEvent(AudioCueKey::Invalid)) << "pausing a paused track answers true";
   Flow("GameReload")->RaiseEvent();
   Frames(2);
   EXPECT_TRUE(emitter->Source()->IsPaused()) << "reload stops only a playing track";
