@@ -2,6 +2,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/app/window.h"
+#include "engine/audio/audio_module.h"
 #include "engine/core/log.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene.h"
@@ -27,6 +28,7 @@ constexpr const char* kUsage = R"(Usage: voxel-duel [options]
   --scene NAME        start with this scene instead of the first of the build list
   --seed N            seed of the shared random generator
   --developer         developer tools (cheats, delete-all)
+  --audio-out FILE    also write the mixed sound output to a WAV file
   --help              this text
 )";
 
@@ -38,6 +40,7 @@ struct Options {
   unsigned seed = 0;
   bool developer = false;
   std::string screenshot;
+  std::string audioOut;
 };
 
 bool ParseNumber(const char* text, long& out) {
@@ -87,6 +90,10 @@ int main(int argc, char** argv) {
       const char* v = value("--screenshot");
       if (!v || !*v) return Fail("--screenshot needs a file name");
       opt.screenshot = v;
+    } else if (a == "--audio-out") {
+      const char* v = value("--audio-out");
+      if (!v || !*v) return Fail("--audio-out needs a file name");
+      opt.audioOut = v;
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v || !*v) return Fail("--scene needs a scene name");
@@ -134,6 +141,11 @@ int main(int argc, char** argv) {
   {
     vd::Engine engine(config);
     vd::Log::Info("Data folder: {}", config.dataDir.string());
+    if (!opt.audioOut.empty()) {
+      std::string error = "this run has no sound output";
+      vd::AudioModule* audio = engine.Module<vd::AudioModule>();
+      if (!audio || !audio->RecordOutput(opt.audioOut, error)) return Fail("--audio-out: " + error);
+    }
     vd::RenderModule* render = engine.Module<vd::RenderModule>();
     if (window && (!render || !render->HasGpu())) {
       std::fprintf(stderr, "voxel-duel: drawing could not start (see the error above)\n");

@@ -26,12 +26,33 @@ AudioModule::AudioModule(Engine& engine) : _engine(engine) {
 AudioModule::~AudioModule() {
   // The device's thread must stop before the mixer it reads goes.
   _device.reset();
+  StopRecording();
 }
 
 AudioModule* AudioModule::Current() { return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr; }
 
 void AudioModule::OnShutdown() {
   if (_device && _device->PullsSamples()) _device = std::make_unique<NullAudioDevice>(_voices.SampleRate());
+  StopRecording();
+}
+
+bool AudioModule::RecordOutput(const std::filesystem::path& file, std::string& error) {
+  StopRecording();
+  auto writer = std::make_shared<WavFileWriter>();
+  if (!writer->Open(file, _voices.SampleRate(), 2, error)) return false;
+  _recording = writer;
+  _voices.SetOutputTap([writer](const float* samples, int frames) { writer->Write(samples, static_cast<size_t>(frames)); });
+  Log::Info("Audio: the mixed output also goes to {}", file.string());
+  return true;
+}
+
+bool AudioModule::StopRecording() {
+  if (!_recording) return true;
+  _voices.SetOutputTap(nullptr);  // waits for a block being mixed
+  bool ok = _recording->Close();
+  if (!ok) Log::Error("Audio: writing the mixed output to a file failed");
+  _recording.reset();
+  return ok;
 }
 
 // --- registry ----------------------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include "engine/core/math.h"
 #include "engine/object/handle.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +52,14 @@ class AudioModule : public EngineModule {
   };
   ListenerPose Listener() const;
 
+  // From now on every block the device plays is also written to a WAV file (stereo, 32-bit
+  // float, at the device's rate) until StopRecording or the end of the run. False with
+  // `error` when the file cannot be written.
+  bool RecordOutput(const std::filesystem::path& file, std::string& error);
+  // Finishes the file; false when writing it failed somewhere.
+  bool StopRecording();
+  bool IsRecording() const { return _recording != nullptr; }
+
   // The bus of a group (made with its parents' on first use); the output for none.
   int BusFor(const MixerGroup* group);
 
@@ -79,6 +89,7 @@ class AudioModule : public EngineModule {
   std::unordered_map<int, BusEntry> _buses;  // by group instance id
   double _framesDue = 0.0;
   std::vector<float> _lastFrame;
+  std::shared_ptr<WavFileWriter> _recording;
 };
 
 }  // namespace vd

@@ -65,12 +65,24 @@ void VoiceMixer::Stop(VoiceId id) {
 
 void VoiceMixer::SetPaused(VoiceId id, bool paused) {
   std::lock_guard lock(_mutex);
-  if (Voice* v = Find(id)) v->paused = paused;
+  Voice* v = Find(id);
+  if (!v) return;
+  v->paused = paused;
+  // A paused voice is silent: when it comes back it starts from its settings of then.
+  if (paused) v->mixed = false;
 }
 
 void VoiceMixer::Update(VoiceId id, const VoiceSettings& settings) {
   std::lock_guard lock(_mutex);
-  if (Voice* v = Find(id)) v->settings = settings;
+  Voice* v = Find(id);
+  if (!v) return;
+  v->settings = settings;
+  // Not heard yet: it starts at the new gains instead of ramping from the ones it started with
+  // (a play followed at once by a volume of 0 must not blip at full volume).
+  if (!v->mixed) {
+    v->currentLeft = settings.gainLeft;
+    v->currentRight = settings.gainRight;
+  }
 }
 
 void VoiceMixer::Seek(VoiceId id, double seconds) {
@@ -206,6 +218,7 @@ void VoiceMixer::Render(Voice& v, float* out, int frames) const {
   v.position = std::min(pos, end);
   v.currentLeft = v.settings.gainLeft;
   v.currentRight = v.settings.gainRight;
+  v.mixed = true;
 }
 
 void VoiceMixer::Measure(Bus& b, const float* data, int count) {
@@ -256,6 +269,12 @@ void VoiceMixer::Mix(float* out, int frames, bool resetLevels) {
   Bus& output = _buses[kOutputBus];
   for (size_t i = 0; i < count; ++i) out[i] = std::clamp(output.buffer[i], -1.0f, 1.0f);
   Measure(output, out, static_cast<int>(count));
+  if (_tap) _tap(out, frames);
+}
+
+void VoiceMixer::SetOutputTap(OutputTap tap) {
+  std::lock_guard lock(_mutex);
+  _tap = std::move(tap);
 }
 
 }  // namespace vd

@@ -8,6 +8,7 @@
 #include "engine/audio/wav.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -69,6 +70,11 @@ class VoiceMixer {
   // `resetLevels` the levels start over with this block; without, they take it in too.
   void Mix(float* out, int frames, bool resetLevels = true);
 
+  // Hears every mixed block after clamping, on the mixing thread, while the mixer is locked
+  // (keep it short); none to stop.
+  using OutputTap = std::function<void(const float* interleaved, int frames)>;
+  void SetOutputTap(OutputTap tap);
+
  private:
   struct Voice {
     VoiceId id = 0;
@@ -78,6 +84,7 @@ class VoiceMixer {
     float currentLeft = 0.0f, currentRight = 0.0f;  // gains reached, ramped toward the settings
     bool paused = false;
     bool ended = false;
+    bool mixed = false;  // rendered since it started or was last paused
   };
   struct Bus {
     bool used = false;
@@ -102,6 +109,7 @@ class VoiceMixer {
   std::vector<Voice> _voices;
   std::vector<Bus> _buses;
   std::vector<int> _order;  // used buses other than the output, deepest first
+  OutputTap _tap;
 };
 
 }  // namespace vd

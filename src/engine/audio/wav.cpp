@@ -1,5 +1,7 @@
 #include "engine/audio/wav.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -139,6 +141,95 @@ bool ParseWav(std::span<const uint8_t> bytes, ClipData& out, std::string& error,
     for (size_t i = 0; i < count; ++i) out.samples[i] = (static_cast<float>(data[i]) - 128.0f) / 128.0f;
   }
   return true;
+}
+
+namespace {
+constexpr uint32_t kHeaderBytes = 44;
+
+void Set16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xff);
+  p[1] = static_cast<uint8_t>((v >> 8) & 0xff);
+}
+void Set32(uint8_t* p, uint32_t v) {
+  Set16(p, v & 0xffff);
+  Set16(p + 2, v >> 16);
+}
+
+// RIFF header, fmt chunk and the data chunk's head.
+std::array<uint8_t, kHeaderBytes> Header(uint16_t code, int channels, int rate, int bits, uint32_t riffSize,
+                                         uint32_t dataSize) {
+  std::array<uint8_t, kHeaderBytes> h{};
+  const int blockAlign = channels * bits / 8;
+  std::memcpy(h.data(), "RIFF", 4);
+  Set32(h.data() + 4, riffSize);
+  std::memcpy(h.data() + 8, "WAVEfmt ", 8);
+  Set32(h.data() + 16, 16);
+  Set16(h.data() + 20, code);
+  Set16(h.data() + 22, static_cast<uint32_t>(channels));
+  Set32(h.data() + 24, static_cast<uint32_t>(rate));
+  Set32(h.data() + 28, static_cast<uint32_t>(rate * blockAlign));
+  Set16(h.data() + 32, static_cast<uint32_t>(blockAlign));
+  Set16(h.data() + 34, static_cast<uint32_t>(bits));
+  std::memcpy(h.data() + 36, "data", 4);
+  Set32(h.data() + 40, dataSize);
+  return h;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeWavPcm16(const ClipData& clip) {
+  const uint32_t dataSize = static_cast<uint32_t>(clip.samples.size() * 2);
+  const auto header = Header(kFormatPcm, clip.channels, clip.sampleRate, 16, kHeaderBytes - 8 + dataSize, dataSize);
+  std::vector<uint8_t> out(kHeaderBytes + dataSize);
+  std::memcpy(out.data(), header.data(), kHeaderBytes);
+  uint8_t* p = out.data() + kHeaderBytes;
+  for (float x : clip.samples) {
+    const float c = std::isfinite(x) ? std::fmax(-1.0f, std::fmin(x, 1.0f)) : 0.0f;
+    Set16(p, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
+    p += 2;
+  }
+  return out;
+}
+
+WavFileWriter::~WavFileWriter() { Close(); }
+
+bool WavFileWriter::Open(const std::filesystem::path& file, int sampleRate, int channels, std::string& error) {
+  Close();
+  _file = std::fopen(file.string().c_str(), "wb");
+  if (!_file) {
+    error = fmt::format("'{}' cannot be written", file.string());
+    return false;
+  }
+  _channels = channels;
+  _frames = 0;
+  _failed = false;
+  auto h = Header(kFormatFloat, channels, sampleRate, 32, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  if (std::fwrite(h.data(), 1, h.size(), _file) != h.size()) _failed = true;
+  return true;
+}
+
+void WavFileWriter::Write(const float* samples, size_t frames) {
+  static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+  if (!_file || frames == 0) return;
+  const size_t count = frames * static_cast<size_t>(_channels);
+  if (std::fwrite(samples, sizeof(float), count, _file) != count) _failed = true;
+  _frames += frames;
+}
+
+bool WavFileWriter::Close() {
+  if (!_file) return !_failed;
+  const uint64_t bytes = _frames * static_cast<uint64_t>(_channels) * 4u;
+  // Past 4 GB the sizes stay open-ended; readers then take the data to the end of the file.
+  if (bytes + kHeaderBytes <= 0xFFFFFFFFull) {
+    uint8_t size[4];
+    Set32(size, static_cast<uint32_t>(bytes + kHeaderBytes - 8));
+    if (std::fseek(_file, 4, SEEK_SET) != 0 || std::fwrite(size, 1, 4, _file) != 4) _failed = true;
+    Set32(size, static_cast<uint32_t>(bytes));
+    if (std::fseek(_file, 40, SEEK_SET) != 0 || std::fwrite(size, 1, 4, _file) != 4) _failed = true;
+  }
+  if (std::fclose(_file) != 0) _failed = true;
+  _file = nullptr;
+  return !_failed;
 }
 
 }  // namespace vd

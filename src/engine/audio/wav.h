@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,5 +26,33 @@ struct ClipData {
 // A data chunk cut short by the end of the file keeps the whole frames it has and sets
 // `warning`.
 bool ParseWav(std::span<const uint8_t> bytes, ClipData& out, std::string& error, std::string* warning = nullptr);
+
+// A whole WAV file of 16-bit PCM: samples clamped to -1..1 and rounded.
+std::vector<uint8_t> EncodeWavPcm16(const ClipData& clip);
+
+// Writes 32-bit float samples to a WAV file as they come. Until Close the header's sizes say
+// "up to the end of the file" (read as a data chunk cut short), so a run that dies midway
+// still leaves a readable file; Close puts the real sizes in.
+class WavFileWriter {
+ public:
+  WavFileWriter() = default;
+  ~WavFileWriter();
+  WavFileWriter(const WavFileWriter&) = delete;
+  WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+  bool Open(const std::filesystem::path& file, int sampleRate, int channels, std::string& error);
+  // `frames` frames of interleaved samples.
+  void Write(const float* samples, size_t frames);
+  // False when a write failed on the way or the header could not be finished.
+  bool Close();
+  bool IsOpen() const { return _file != nullptr; }
+  uint64_t FramesWritten() const { return _frames; }
+
+ private:
+  std::FILE* _file = nullptr;
+  int _channels = 0;
+  uint64_t _frames = 0;
+  bool _failed = false;
+};
 
 }  // namespace vd

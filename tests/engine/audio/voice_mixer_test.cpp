@@ -61,4 +61,32 @@ TEST(VoiceMixer, BusesScaleIntoTheirParentsAndRemovedOnesFallBackToTheOutput) {
   EXPECT_NEAR(out[0], 0.8f, 1e-6) << "a voice of a removed bus does not follow a new bus in its slot";
 }
 
+// A gain change ramps over the next block so that fades do not click; a voice that has not
+// been heard since it started or paused has nothing to ramp from and starts at its gains.
+TEST(VoiceMixer, GainsRampWhileHeardAndAVoiceNotYetHeardStartsAtItsGains) {
+  vd::VoiceMixer mixer;
+  vd::VoiceSettings full;
+  full.loop = true;
+  vd::VoiceSettings silent = full;
+  silent.gainLeft = silent.gainRight = 0.0f;
+  std::vector<float> out(256 * 2);
+
+  auto id = mixer.Start(Dc(0.5f, 100), 0, full);
+  mixer.Update(id, silent);  // in the same frame as the start
+  mixer.Mix(out.data(), 256);
+  EXPECT_EQ(mixer.BusLevel(vd::VoiceMixer::kOutputBus).peak, 0.0f) << "no blip at the old gain";
+
+  mixer.Update(id, full);
+  mixer.Mix(out.data(), 256);
+  EXPECT_LT(out[0], 0.01f) << "heard: it ramps up";
+  EXPECT_NEAR(out[255 * 2], 0.5f, 1e-6);
+
+  mixer.SetPaused(id, true);
+  mixer.Mix(out.data(), 256);
+  mixer.Update(id, silent);
+  mixer.SetPaused(id, false);
+  mixer.Mix(out.data(), 256);
+  EXPECT_EQ(mixer.BusLevel(vd::VoiceMixer::kOutputBus).peak, 0.0f) << "back from a pause at its new gain";
+}
+
 }  // namespace
