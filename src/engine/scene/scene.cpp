@@ -81,6 +81,10 @@ struct Builder {
       if (!j["active"].is_boolean()) ctx.Fail("active must be true or false");
       o.SetActive(j["active"].get<bool>());  // staged: only the flag changes
     }
+    if (j.contains("trace")) {
+      if (!j["trace"].is_boolean()) ctx.Fail("trace must be true or false");
+      o.SetTraced(j["trace"].get<bool>());
+    }
     if (j.contains("transform")) {
       LoadContext::Scope s(ctx, "transform");
       Transform& t = o.GetTransform();
@@ -127,8 +131,8 @@ struct Builder {
     LoadContext::Scope scope(ctx, label);
     if (j.contains("prefab")) return BuildPrefabInstance(j, parent, prefix, id);
 
-    static const std::set<std::string> kKeys = {"id", "name", "tag", "layer", "active",
-                                                 "transform", "components", "children"};
+    static const std::set<std::string> kKeys = {"id",        "name",       "tag",      "layer", "active",
+                                                 "trace",     "transform",  "components", "children"};
     for (auto& [key, v] : j.items()) {
       if (!kKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
     }
@@ -149,8 +153,8 @@ struct Builder {
   SceneObject* BuildPrefabInstance(const Json& j, Transform* parent, const std::string& prefix,
                                    const std::string& id) {
     static const std::set<std::string> kKeys = {"id",        "prefab",    "name",          "tag",
-                                                 "layer",     "active",    "transform",     "overrides",
-                                                 "components"};
+                                                 "layer",     "active",    "trace",         "transform",
+                                                 "overrides", "components"};
     for (auto& [key, v] : j.items()) {
       if (!kKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
     }
@@ -189,8 +193,8 @@ struct Builder {
   void ApplyOverride(SceneObject& o, const Json& change) {
     if (!change.is_object()) ctx.Fail("an override must be an object");
     for (auto& [key, v] : change.items()) {
-      if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform" &&
-          key != "components" && key != "addComponents") {
+      if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "trace" &&
+          key != "transform" && key != "components" && key != "addComponents") {
         ctx.Fail("unknown key '" + key + "'");
       }
     }
@@ -479,6 +483,7 @@ Json SceneSystem::Serialize(const SceneObject& root) const {
     j["tag"] = o.Tag();
     j["layer"] = o.Layer();
     j["active"] = o.ActiveSelf();
+    if (o.IsTraced()) j["trace"] = true;
     Json t = Json::object();
     const TypeInfo* tt = o.GetTransform().Type();
     if (tt != &Transform::StaticType()) t["type"] = tt->name;
