@@ -9,8 +9,10 @@
 #include "contentgen/export.h"
 #include "contentgen/fighter_assets.h"
 #include "contentgen/humanoid.h"
+#include "contentgen/icons.h"
 #include "contentgen/pose_assets.h"
 #include "contentgen/skins.h"
+#include "contentgen/stages.h"
 #include "engine/core/log.h"
 
 #include <string>
@@ -44,5 +46,7 @@ int main(int argc, char** argv) {
   ok &= contentgen::WriteFighterAssets(out, rig, bodies);
   ok &= contentgen::WritePoseIcons(out, content, rig, bodies);
   ok &= contentgen::WriteStanceSheet(out, rig, bodies);
+  ok &= contentgen::WriteStageAssets(out);
+  ok &= contentgen::WriteIcons(out, rig, bodies);
   return ok ? 0 : 1;
 }
