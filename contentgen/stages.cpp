@@ -62,6 +62,8 @@ class CubeModel {
   float Cell() const { return _cell; }
   int ToCell(float world) const { return static_cast<int>(std::floor(world / _cell + 1e-4f)); }
   size_t Count() const { return _cells.size(); }
+  // Leaves out the faces that look down: the undersides of a floor nobody sees from below.
+  void SkipUndersides() { _skipUndersides = true; }
 
   // `jitter`: each cube's shade varies by up to this fraction, so flat areas read as cubes.
   void Set(int x, int y, int z, uint32_t rgb, float jitter = 0.05f) {
@@ -121,6 +123,7 @@ class CubeModel {
       const std::string hex = fmt::format("#{:06X}", rgb);
       for (const glm::ivec3& d : kDirs) {
         if (_cells.count({x + d.x, y + d.y, z + d.z})) continue;
+        if (_skipUndersides && d.y < 0) continue;
         // The face's plane and its two in-plane axes.
         const glm::ivec3 n = d;
         const glm::ivec3 u = n.x ? glm::ivec3(0, 1, 0) : glm::ivec3(1, 0, 0);
@@ -149,6 +152,7 @@ class CubeModel {
 
  private:
   float _cell;
+  bool _skipUndersides = false;
   std::map<std::tuple<int, int, int>, uint32_t> _cells;
 };
 
@@ -184,6 +188,7 @@ constexpr float kFloorMinZ = -4.5f, kFloorMaxZ = 9.0f, kFloorHalfWidth = 10.0f;
 CubeModel Ground(TypeMap map) {
   const Palette p = PaletteOf(map);
   CubeModel m(0.5f);
+  m.SkipUndersides();
   for (int x = m.ToCell(-kFloorHalfWidth); x < m.ToCell(kFloorHalfWidth); ++x)
     for (int z = m.ToCell(kFloorMinZ); z < m.ToCell(kFloorMaxZ); ++z) {
       const float cx = (x + 0.5f) * 0.5f, cz = (z + 0.5f) * 0.5f;
@@ -360,6 +365,7 @@ CubeModel Props(TypeMap map) {
 CubeModel Backdrop(TypeMap map) {
   const Palette p = PaletteOf(map);
   CubeModel m(1.0f);
+  m.SkipUndersides();
   // Far ground around the arena floor, a step lower, and low hills far behind it, hazy.
   for (int x = -40; x < 40; ++x)
     for (int z = -12; z < 44; ++z) {

@@ -111,7 +111,12 @@ TEST(StageLab, DrawsEveryStageFromTheWavesViews) {
                             : (v == StageView::HomeJumpPath ? game::StageMarksKind::Home : game::StageMarksKind::Start));
         lab->ShowView(v);
         const auto file = ShotFolder() / (vd::EnumName(map) + "_" + vd::EnumName(v) + ".png");
-        ASSERT_TRUE(fixtures::DrawAndCapture(*window, engine, 70, file, error)) << error;
+        // Long frames, so that the view's blend (real time) is over in a few.
+        for (int i = 0; i < 10; ++i) {
+          window->PumpEvents(engine);
+          engine.RunFrame(0.1);
+        }
+        ASSERT_TRUE(fixtures::DrawAndCapture(*window, engine, 0, file, error)) << error;
       }
     }
   }
