@@ -286,13 +286,12 @@ void Cactus(CubeModel& m, vd::Vec3 at, float scale, uint32_t salt) {
   m.Fill(at + vd::Vec3(-0.25f, 0, -0.25f), at + vd::Vec3(0.25f, h, 0.25f),
          [&](int x, int y, int z) { return (x + z + y / 3) % 2 ? green : dark; });
   const float side = Noise(0, 0, 0, salt) < 0.5f ? 1.0f : -1.0f;
-  // Arms: out, then up.
-  const float a1 = h * 0.45f, a2 = h * 0.62f;
-  m.FillSolid(at + vd::Vec3(0.25f, a1, -0.125f) * vd::Vec3(side, 1, 1), at + vd::Vec3(0.6f * side, a1 + 0.25f, 0.125f),
-              green);
-  column(at + vd::Vec3(0.5f * side, a1, 0), h * 0.35f);
-  m.FillSolid(at + vd::Vec3(-0.6f * side, a2, -0.125f), at + vd::Vec3(-0.25f * side, a2 + 0.25f, 0.125f), green);
-  column(at + vd::Vec3(-0.5f * side, a2, 0), h * 0.25f);
+  // Arms: out a little clear of the trunk, then up.
+  const float a1 = h * 0.42f, a2 = h * 0.6f;
+  m.FillSolid(at + vd::Vec3(0.25f * side, a1, -0.125f), at + vd::Vec3(0.875f * side, a1 + 0.25f, 0.125f), green);
+  column(at + vd::Vec3(0.75f * side, a1, 0), h * 0.36f);
+  m.FillSolid(at + vd::Vec3(-0.25f * side, a2, -0.125f), at + vd::Vec3(-0.875f * side, a2 + 0.25f, 0.125f), green);
+  column(at + vd::Vec3(-0.75f * side, a2, 0), h * 0.26f);
   m.Set(m.ToCell(at.x), m.ToCell(h + 0.1f), m.ToCell(at.z), 0xF2A7C3, 0.0f);  // a blossom
 }
 
