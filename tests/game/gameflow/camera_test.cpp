@@ -58,23 +58,24 @@ TEST_F(CameraRig, OpensOnTheHomeViewAlone) {
   ASSERT_TRUE(cams->CamUI());
 }
 
+// Switches by the names the manager registers its operations under.
 TEST_F(CameraRig, EverySwitchLeavesExactlyItsViewActive) {
   struct Switch {
-    void (CameraManager::*show)();
+    const char* show;
     const char* view;
   };
   const Switch switches[] = {
-      {&CameraManager::ShowCamFonusEnemy, "CamFocusEnemy"}, {&CameraManager::ShowCamFonusPlayer, "CamFocusPlayer"},
-      {&CameraManager::ShowCamRunFight, "CamRunFight"},     {&CameraManager::ShowCamFight, "CamFight"},
-      {&CameraManager::ShowCamWin, "CamWin"},               {&CameraManager::ShowCamLose, "CamLose"},
-      {&CameraManager::ShowCamHomeJumpPath, "CamHomeJumpPath"}, {&CameraManager::ShowCamFightJump, "CamFightJump"},
-      {&CameraManager::ShowCamMapBonus, "CamMapBonus"},
+      {"ShowCamFonusEnemy", "CamFocusEnemy"}, {"ShowCamFonusPlayer", "CamFocusPlayer"},
+      {"ShowCamRunFight", "CamRunFight"},     {"ShowCamFight", "CamFight"},
+      {"ShowCamWin", "CamWin"},               {"ShowCamLose", "CamLose"},
+      {"ShowCamHomeJumpPath", "CamHomeJumpPath"}, {"ShowCamFightJump", "CamFightJump"},
+      {"ShowCamMapBonus", "CamMapBonus"},
       // Again the view that is current: it stays.
-      {&CameraManager::ShowCamMapBonus, "CamMapBonus"},
+      {"ShowCamMapBonus", "CamMapBonus"},
   };
   for (const Switch& s : switches) {
-    SCOPED_TRACE(s.view);
-    (cams->*s.show)();
+    SCOPED_TRACE(s.show);
+    ASSERT_TRUE(cams->CallByName(s.show));
     vd::SceneObject* view = View(s.view);
     ASSERT_TRUE(view);
     EXPECT_EQ(cams->CurrentCam(), view);
@@ -88,11 +89,14 @@ TEST_F(CameraRig, AJumpPathWaveAndABonusLevelRunTheirViews) {
   // A jump-path wave: its own home view, then the intro, the run and the jump clash.
   cams->ShowCamHomeJumpPath();
   EXPECT_EQ(cams->CurrentCam(), View("CamHomeJumpPath"));
-  for (auto show : {&CameraManager::ShowCamFonusEnemy, &CameraManager::ShowCamFonusPlayer,
-                    &CameraManager::ShowCamRunFight, &CameraManager::ShowCamFightJump}) {
-    (cams->*show)();
-    f.Frames(1);
-  }
+  cams->ShowCamFonusEnemy();
+  f.Frames(1);
+  cams->ShowCamFonusPlayer();
+  f.Frames(1);
+  cams->ShowCamRunFight();
+  f.Frames(1);
+  cams->ShowCamFightJump();
+  f.Frames(1);
   EXPECT_EQ(ActiveViews(), std::vector<vd::SceneObject*>{View("CamFightJump")});
   // A bonus level: the overview, and one frame later the player's close view.
   cams->ShowCamMapBonus();
