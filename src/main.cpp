@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene.h"
+#include "sdk/ads/ad_mediation.h"
 
 #include <csignal>
 #include <memory>
@@ -27,6 +28,8 @@ constexpr const char* kUsage = R"(Usage: voxel-duel [options]
   --scene NAME        start with this scene instead of the first of the build list
   --seed N            seed of the shared random generator
   --developer         developer tools (cheats, delete-all)
+  --ads MODE          the advertising stand-in for every unit: fill (default), nofill,
+                      fail (every show fails to display) or slow (slow start and loads)
   --help              this text
 )";
 
@@ -87,6 +90,11 @@ int main(int argc, char** argv) {
       const char* v = value("--screenshot");
       if (!v || !*v) return Fail("--screenshot needs a file name");
       opt.screenshot = v;
+    } else if (a == "--ads") {
+      const char* v = value("--ads");
+      vd::sdk::AdsMode mode;
+      if (!v || !vd::sdk::ParseAdsMode(v, mode)) return Fail("--ads needs fill, nofill, fail or slow");
+      vd::sdk::AdMediation::SetDefaultMode(mode);
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v || !*v) return Fail("--scene needs a scene name");

@@ -99,18 +99,18 @@ SceneObject* AdPlaceholder::BuildFullScreen(AdFormat format) {
   Stretch(backdrop);
   backdrop->AddComponent<Image>()->SetColor({0, 0, 0, 0.86f});
 
-  SceneObject* card = Box("Card", root, {0, 0}, {900, 1080});
+  SceneObject* card = Box("Card", root, {0, 0}, {900, 960});
   Panel(card, kNavy);
-  Label(Box("Title", card, {0, 430}, {860, 120}), "Advertisement", 96, Color::White());
-  Label(Box("Kind", card, {0, 335}, {860, 60}), KindText(format), 44, kMuted);
-  SceneObject* media = Box("Media", card, {0, 50}, {780, 440});
+  Label(Box("Title", card, {0, 375}, {860, 120}), "Advertisement", 96, Color::White());
+  Label(Box("Kind", card, {0, 285}, {860, 60}), KindText(format), 44, kMuted);
+  SceneObject* media = Box("Media", card, {0, 25}, {780, 420});
   Panel(media, kMedia);
 
   auto* self = root->AddComponent<AdPlaceholder>();
   self->_format = format;
   self->_number = Ref<Text>(Label(Box("Number", media, {0, 0}, {700, 300}), "", 200, kGold));
   self->_caption = Ref<Text>(Label(Box("Caption", card, {0, -265}, {860, 80}), "", 56, Color::White()));
-  SceneObject* track = Box("Track", card, {0, -375}, {780, 30});
+  SceneObject* track = Box("Track", card, {0, -360}, {780, 30});
   track->AddComponent<Image>()->SetColor({0.24f, 0.3f, 0.46f, 1});
   SceneObject* bar = Box("Bar", track, {0, 0}, {780, 30});
   auto* fill = bar->AddComponent<Image>();

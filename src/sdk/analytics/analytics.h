@@ -72,9 +72,11 @@ struct FetchInfo {
 // success or a pending fetch, faulted otherwise.
 enum class FetchResult { Success, Error, Throttled, OtherFailure, Pending };
 struct FetchStep {
-  FetchResult result = FetchResult::Success;
+  FetchStep(FetchResult r = FetchResult::Success, std::optional<TaskEnd> t = std::nullopt, double throttle = 3600)
+      : result(r), task(t), throttleSeconds(throttle) {}
+  FetchResult result;
   std::optional<TaskEnd> task;
-  double throttleSeconds = 3600;
+  double throttleSeconds;
 };
 
 enum class ValueSource { Static, Remote };
