@@ -164,7 +164,9 @@ void AdPlaceholder::OnFrame() {
   if (!playing) return;
   double remaining = playing->duration - playing->elapsed;
   if (Text* number = _number.Get()) {
-    number->SetText(playing->countdownDone ? "" : std::to_string(static_cast<int>(std::ceil(std::max(0.0, remaining)))));
+    // A check mark once it has played to its end (U+2713).
+    number->SetText(playing->countdownDone ? "\xE2\x9C\x93"
+                                           : std::to_string(static_cast<int>(std::ceil(std::max(0.0, remaining)))));
   }
   if (Text* caption = _caption.Get()) caption->SetText(CountdownText(_format, remaining, playing->countdownDone));
   if (Image* bar = _bar.Get()) {
