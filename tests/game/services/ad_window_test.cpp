@@ -60,7 +60,10 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   ASSERT_TRUE(engine.Module<vd::RenderModule>()->HasGpu());
   vd::sdk::AdMediation& ads = *vd::sdk::AdMediation::Current();
   ASSERT_FALSE(ads.autoClose) << "in a window a person closes it";
-  ads.Timing().rewardedSeconds = 4;
+  // Short, so that the test draws few frames.
+  ads.Timing().initSeconds = 0.1;
+  ads.Timing().loadMinSeconds = ads.Timing().loadMaxSeconds = 0.1;
+  ads.Timing().rewardedSeconds = 2;
 
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
@@ -102,7 +105,7 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   EXPECT_LT(Brightness(*counting, card), 0.3f) << "the advertisement's card";
   EXPECT_TRUE(answers.empty());
 
-  frames(200);
+  frames(70);
   auto done = shot("ad_placeholder_close.png");
   ASSERT_TRUE(done);
   EXPECT_GT(Brightness(*done, closeFace), 0.8f) << "the close control after the countdown";
