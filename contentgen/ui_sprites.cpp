@@ -86,9 +86,10 @@ UiSprite Inset(std::string name, Color face, Color edge, float radius) {
 
 // A pill (coin board, counters): dark translucent, sliced at its round ends.
 UiSprite Pill(std::string name, Color face, Color rim, float height) {
-  float r = height / 2, w = height + 8;
-  Canvas c(static_cast<int>(w), static_cast<int>(height));
-  Sdf body = Box({w / 2, r}, {w / 2, r}, r);
+  // Round ends at the height it is drawn at, with a few rows to stretch for taller boards.
+  float r = height / 2, w = height + 8, h = height + 8;
+  Canvas c(static_cast<int>(w), static_cast<int>(h));
+  Sdf body = Box({w / 2, h / 2}, {w / 2, h / 2}, r);
   c.Fill(body, face);
   if (rim.a > 0) c.Stroke(Offset(body, -1.5f), 3, rim);
   return Make(std::move(name), "panels", c, {r + 2, r, r + 2, r});
@@ -160,7 +161,7 @@ UiSprite RoundButton(std::string name, uint32_t face, uint32_t edge, float d = 1
 
 UiSprite Card(std::string name, Color tier) {
   const float L = 16, R = 16, T = 10, B = 26;
-  const float radius = 30, stretch = 8;
+  const float radius = 30, stretch = 24;
   float w = radius * 2 + stretch, h = w;
   Canvas c(static_cast<int>(w + L + R), static_cast<int>(h + T + B));
   Vec2 centre(L + w / 2, T + h / 2);
@@ -170,7 +171,7 @@ UiSprite Card(std::string name, Color tier) {
   c.Fill(body, VerticalGradient(T, Tint(tier, 0.32f), T + h, Shade(tier, 0.86f)));
   c.Fill(Offset(body, -7), VerticalGradient(T, Tint(tier, 0.45f), T + h, tier), 0.85f);
   c.Stroke(Offset(body, -4), 3, WithAlpha(kWhite, 0.55f));
-  float b = radius + 10;
+  float b = radius + 8;
   return Make(std::move(name), "cards", c, {L + b, B + b, R + b, T + b}, {L, B, R, T});
 }
 
@@ -371,11 +372,11 @@ UiSprite Dot(std::string name, uint32_t face, float r, bool check, bool glow) {
 
 // A horizontal bar: the track or one of its fills, sliced at its round ends.
 UiSprite Bar(std::string name, Paint paint, Color rim, bool gloss, float h = 48) {
-  float r = h / 2, w = h + 16;
-  Canvas c(static_cast<int>(w), static_cast<int>(h));
-  Sdf body = Box({w / 2, r}, {w / 2, r}, r);
+  float r = h / 2, w = h + 16, ih = h + 8;  // a few rows to stretch for thicker bars
+  Canvas c(static_cast<int>(w), static_cast<int>(ih));
+  Sdf body = Box({w / 2, ih / 2}, {w / 2, ih / 2}, r);
   c.Fill(body, paint);
-  if (gloss) c.Fill(Box({w / 2, h * 0.3f}, {w / 2 - r * 0.6f, h * 0.13f}, h * 0.13f), WithAlpha(kWhite, 0.35f));
+  if (gloss) c.Fill(Box({w / 2, ih * 0.3f}, {w / 2 - r * 0.6f, ih * 0.13f}, ih * 0.13f), WithAlpha(kWhite, 0.35f));
   if (rim.a > 0) c.Stroke(Offset(body, -1.5f), 3, rim);
   return Make(std::move(name), "bars", c, {r + 2, r, r + 2, r});
 }
@@ -405,12 +406,12 @@ UiSprite SwitchKnob() {
 }
 
 UiSprite SwitchTrack() {
-  const float h = 88, w = h + 16;
-  Canvas c(static_cast<int>(w + 6), static_cast<int>(h + 6));
-  Vec2 centre(3 + w / 2, 3 + h / 2);
-  Sdf track = Box(centre, {w / 2, h / 2}, h / 2);
+  const float h = 88, w = h + 16, ih = h + 8;
+  Canvas c(static_cast<int>(w + 6), static_cast<int>(ih + 6));
+  Vec2 centre(3 + w / 2, 3 + ih / 2);
+  Sdf track = Box(centre, {w / 2, ih / 2}, h / 2);
   c.Fill(Offset(track, 3), kInk);
-  c.Fill(track, VerticalGradient(3, Hex(0xD0D7E1), 3 + h, kWhite));
+  c.Fill(track, VerticalGradient(3, Hex(0xD0D7E1), 3 + ih, kWhite));
   return Make("switch_track", "switches", c, {h / 2 + 5, h / 2 + 3, h / 2 + 5, h / 2 + 3}, {3, 3, 3, 3});
 }
 
@@ -565,13 +566,13 @@ std::vector<UiSprite> BuildUiSprites() {
       Color a = Hex(pal::kDanger), b = Hex(pal::kCoin), c = Hex(pal::kPrimary);
       return t < 0.5f ? vd::Lerp(a, b, t * 2) : vd::Lerp(b, c, t * 2 - 1);
     };
-    const float h = 56, w = 256;
-    Canvas c(static_cast<int>(w + 8), static_cast<int>(h + 8));
-    Sdf body = Box({4 + w / 2, 4 + h / 2}, {w / 2, h / 2}, h / 2);
+    const float h = 56, w = 256, ih = h + 8;
+    Canvas c(static_cast<int>(w + 8), static_cast<int>(ih + 8));
+    Sdf body = Box({4 + w / 2, 4 + ih / 2}, {w / 2, ih / 2}, h / 2);
     c.Fill(Offset(body, 4), kInk);
     c.Fill(body, power);
-    c.Fill(Box({4 + w / 2, 4 + h * 0.3f}, {w / 2 - 24, 6}, 6), WithAlpha(kWhite, 0.35f));
-    s.push_back(Make("gauge_power", "bars", c, {34, 34, 34, 34}, {4, 4, 4, 4}));
+    c.Fill(Box({4 + w / 2, 4 + ih * 0.3f}, {w / 2 - 24, 6}, 6), WithAlpha(kWhite, 0.35f));
+    s.push_back(Make("gauge_power", "bars", c, {34, 32, 34, 32}, {4, 4, 4, 4}));
   }
   s.push_back(GaugeArrow());
   // Switches.

@@ -1,5 +1,6 @@
 // RectMask: what is below it draws only inside its rectangle (its bounding box on the screen)
-// and takes the pointer only there, so a scrolled list ends at its viewport's edges.
+// and takes the pointer only there, so a scrolled list ends at its viewport's edges. The
+// object's own graphics (a list's frame) are not clipped.
 //
 //   {"type": "RectMask"}
 #pragma once

@@ -104,6 +104,7 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
   if (layout && rt) rt->Settle();
   const auto& comps = o.Components();
   float scale = 1;
+  bool masks = false;
   for (auto& cp : comps) {
     Component* c = cp.get();
     if (auto* g = TypeCast<UIGroup>(c); g && g->IsActiveAndEnabled()) {
@@ -117,9 +118,7 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
     } else if (auto* p = TypeCast<Pulse>(c)) {
       scale *= p->VisualScale();
     } else if (TypeCast<RectMask>(c) || TypeCast<ScrollView>(c)) {
-      Rect r = RectMask::ScreenRectOf(o);
-      state.clip = state.clipped ? Intersect(state.clip, r) : r;
-      state.clipped = true;
+      masks = true;
     }
   }
   if (scale != 1 && rt) {
@@ -159,6 +158,12 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
     } else if (auto* b = TypeCast<Button>(c)) {
       _buttons.push_back(b);
     }
+  }
+  // A mask clips what is below it; its own graphics (a list's frame) draw whole.
+  if (masks) {
+    Rect r = RectMask::ScreenRectOf(o);
+    state.clip = state.clipped ? Intersect(state.clip, r) : r;
+    state.clipped = true;
   }
   for (Transform* child : o.GetTransform().Children()) {
     SceneObject& co = child->GetObject();

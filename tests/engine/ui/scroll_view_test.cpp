@@ -112,10 +112,14 @@ TEST(ScrollViewTest, CellsOutsideTheViewportAreNeitherHitNorDrawn) {
   // The third row starts 600 units below the top: just under the viewport, on screen y 320.
   s.f.Runner().Tap({200, 320});
   EXPECT_TRUE(Clicks().empty());
-  // Everything below the viewport draws clipped to its screen rectangle.
+  // The viewport's own image draws whole; everything below it draws clipped to its screen
+  // rectangle.
   int clipped = 0;
-  for (const vd::DrawCommand& c : s.f.GetEngine().Module<vd::RenderModule>()->LastFrame().screen.commands) {
-    if (!c.indexCount) continue;
+  const auto& commands = s.f.GetEngine().Module<vd::RenderModule>()->LastFrame().screen.commands;
+  ASSERT_FALSE(commands.empty());
+  EXPECT_FALSE(commands.front().style.clip);
+  for (const vd::DrawCommand& c : commands) {
+    if (!c.indexCount || &c == &commands.front()) continue;
     ASSERT_TRUE(c.style.clip);
     EXPECT_NEAR(c.style.clipRect.x, 120, 0.01f);
     EXPECT_NEAR(c.style.clipRect.y, 330, 0.01f);
