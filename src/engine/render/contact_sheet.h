@@ -11,7 +11,7 @@
 namespace vd {
 
 struct SheetTile {
-  std::string caption;
+  std::string caption;  // one line of ASCII
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // rows bottom-up, as textures and screenshots keep them
 };

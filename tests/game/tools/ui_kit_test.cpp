@@ -1,7 +1,7 @@
 // The UiKit developer scene: everything in it resolves, its pages turn, and under a display
 // every page is shot (one PNG each and a contact sheet) without a magenta pixel.
-#include "fixtures/drawing_window.h"
 #include "fixtures/engine_fixture.h"
+#include "fixtures/panel_shots.h"
 
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <set>
 
 namespace {
@@ -133,32 +132,11 @@ TEST(UiKit, TheArrowButtonsTurnThePagesRoundAndRound) {
 
 // Shots land in <build>/test-tmp/shots/UiKit, for people to look at.
 TEST(UiKit, EveryPageIsShotWithoutMagenta) {
-  std::string error;
-  auto window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, error);
-  if (!window) GTEST_SKIP() << error;
-  fixtures::TempDir data("uikit-shots");
-  const char* tmp = std::getenv("VD_TEST_TMP");
-  std::filesystem::path out = (tmp && *tmp ? std::filesystem::path(tmp) : data.Path()) / "shots" / "UiKit";
-  vd::EngineConfig config;
-  config.dataDir = data.Path();
-  config.headless = false;
-  config.screenWidth = window->Width();
-  config.screenHeight = window->Height();
-  game::PanelShotResult result;
-  {
-    vd::Engine engine(config);
-    auto op = engine.Scenes().LoadAsync("UiKit");
-    for (int i = 0; i < 4; ++i) {
-      window->PumpEvents(engine);
-      engine.RunFrame(1.0 / 60.0);
-    }
-    ASSERT_TRUE(op->Succeeded()) << op->Error();
-    game::PanelShotOptions options;
-    options.outDir = out;
-    options.settleSeconds = 0.8;
-    result = game::ShootPanels(engine, *window, options);
-    engine.Shutdown();
-  }
+  std::string whyNot;
+  game::PanelShotOptions options;
+  options.settleSeconds = 0.8;
+  game::PanelShotResult result = fixtures::ShootScenePanels("UiKit", "UiKit", options, whyNot);
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   ASSERT_TRUE(result.ok) << result.error;
   std::vector<std::string> names;
   for (const game::PanelShot& s : result.shots) {
