@@ -14,6 +14,7 @@
 #include "contentgen/skins.h"
 #include "contentgen/sounds.h"
 #include "contentgen/stages.h"
+#include "contentgen/ui_sprites.h"
 #include "engine/core/log.h"
 
 #include <string>
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
   ok &= contentgen::WriteSounds(out);
   ok &= contentgen::WriteStageAssets(out);
   ok &= contentgen::WriteIcons(out, rig, bodies);
+  ok &= contentgen::WriteUiSprites(out, contentgen::BuildUiSprites());
   return ok ? 0 : 1;
 }
