@@ -9,9 +9,12 @@
 #include "contentgen/export.h"
 #include "contentgen/fighter_assets.h"
 #include "contentgen/humanoid.h"
+#include "contentgen/icons.h"
 #include "contentgen/pose_assets.h"
 #include "contentgen/skins.h"
 #include "contentgen/sounds.h"
+#include "contentgen/stages.h"
+#include "contentgen/ui_sprites.h"
 #include "engine/core/log.h"
 
 #include <string>
@@ -46,5 +49,8 @@ int main(int argc, char** argv) {
   ok &= contentgen::WritePoseIcons(out, content, rig, bodies);
   ok &= contentgen::WriteStanceSheet(out, rig, bodies);
   ok &= contentgen::WriteSounds(out);
+  ok &= contentgen::WriteStageAssets(out);
+  ok &= contentgen::WriteIcons(out, rig, bodies);
+  ok &= contentgen::WriteUiSprites(out, contentgen::BuildUiSprites());
   return ok ? 0 : 1;
 }

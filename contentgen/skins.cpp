@@ -119,30 +119,27 @@ SkinDesign Cowboy() {
   return d;
 }
 
-// A crest of tall spikes standing up and back.
+// A sailor: a striped shirt with a neckerchief, navy trousers and a round white cap.
 SkinDesign Goku() {
-  SkinDesign d = Make(TypeSkin::Goku, {{kHair, 0x1F3CB4}, {kTop, 0xFF8A1C}, {kBottom, 0xFF8A1C},
-                                       {kTopAlt, 0x2A5BD7}, {kBelt, 0x2A5BD7}, {kShoes, 0x2A5BD7},
-                                       {kBottomAlt, 0xF3E2B8}});
+  SkinDesign d = Make(TypeSkin::Goku, {{kHair, 0x7A4A26}, {kTop, 0xF4F4F4}, {kTopAlt, 0x2B4C9B},
+                                       {kBottom, 0x1F2F5A}, {kShoes, 0x2A2A2A}, {kBelt, 0x6B4226},
+                                       {kAccent, 0xD62828}, {kAccentAlt, 0x1F2F5A}, {kTrim, 0xFAFAFA},
+                                       {kGold, 0xE0B040}});
   auto& s = d.shapes;
-  AddBase(s, {.shortSleeves = true});
-  s.push_back(Box({-1, 11, 2}, {1, 11, 2}, kTopAlt).AsPaint());    // undershirt at the collar
-  s.push_back(Box({0, 10, 2}, {0, 10, 2}, kTopAlt).AsPaint());
-  s.push_back(Box({7, 9, -1}, {7, 11, 1}, kTopAlt).AsPaint().Mirrored());  // wristbands
-  s.push_back(Box({2, 6, 3}, {2, 7, 3}, kBelt).On(Bone::Hips));    // sash knot
-  s.push_back(Box({1, 0, -1}, {3, 3, 1}, kShoes).AsPaint().Mirrored());
-  s.push_back(Box({1, 3, -1}, {3, 3, 1}, kBottomAlt).AsPaint().Mirrored());  // boot tops
-  s.push_back(Box({-3, 17, -4}, {3, 18, 3}, kHair).On(Bone::Head));
-  s.push_back(Box({-3, 13, -4}, {3, 16, -4}, kHair).On(Bone::Head));
-  const Vec3 top(0, 18, -1);
-  for (Vec3 tip : {Vec3(0, 24, -1), Vec3(2, 23, -3), Vec3(4, 21, -2), Vec3(5, 19, 0),
-                   Vec3(3, 20, -6), Vec3(0, 20, -7)}) {
-    Shape spike = Rod(top, tip, 0.9f, kHair).On(Bone::Head);
-    if (tip.x != 0) spike.Mirrored();
-    s.push_back(spike);
-  }
-  s.push_back(Rod({-1, 18, 3}, {-2, 16, 5}, 0.6f, kHair).On(Bone::Head));  // fringe
-  s.push_back(Rod({2, 18, 3}, {3, 17, 5}, 0.6f, kHair).On(Bone::Head));
+  AddBase(s);
+  s.push_back(Box({-3, 8, -2}, {3, 11, 2}, kTop).Alternate(kTopAlt, Pattern::Rows).AsPaint());
+  s.push_back(Box({4, 9, -1}, {7, 11, 1}, kTop).Alternate(kTopAlt, Pattern::Rows).AsPaint().Mirrored());
+  s.push_back(Box({-3, 11, -2}, {3, 11, 2}, kAccentAlt).AsPaint());  // the square collar
+  s.push_back(Box({0, 7, 2}, {0, 7, 2}, kGold).AsPaint());          // buckle
+  // The neckerchief hangs in a point over the chest.
+  s.push_back(Box({-2, 11, 3}, {2, 11, 3}, kAccent).On(Bone::Chest));
+  s.push_back(Box({-1, 10, 3}, {1, 10, 3}, kAccent).On(Bone::Chest));
+  s.push_back(Box({0, 9, 3}, {0, 9, 3}, kAccent).On(Bone::Chest));
+  s.push_back(Box({1, 2, -1}, {3, 2, 1}, kAccentAlt).AsPaint().Mirrored());  // turned-up hems
+  // A flat round cap with a navy band, worn a little back.
+  s.push_back(Box({-3, 17, -3}, {3, 17, 3}, kAccentAlt).AsPaint());
+  s.push_back(Ball({0, 18.3f, -0.4f}, {4.1f, 0.8f, 4.1f}, kTrim).On(Bone::Head));
+  s.push_back(Box({-1, 19, -1}, {1, 19, 1}, kTrim).AsCarve());
   return d;
 }
 
@@ -204,29 +201,24 @@ SkinDesign King() {
   return d;
 }
 
-// Swept-back spikes over a black-and-orange suit.
+// A cook: a white double-breasted jacket, checked trousers, a red neck scarf and a tall toque.
 SkinDesign Naruto() {
-  SkinDesign d = Make(TypeSkin::Naruto, {{kHair, 0x1C1C1C}, {kTop, 0xFF7A12}, {kBottom, 0xFF7A12},
-                                         {kTopAlt, 0x1C1C1C}, {kBelt, 0x1C1C1C}, {kShoes, 0x1C1C1C},
-                                         {kAccent, 0xF4F4F4}});
+  SkinDesign d = Make(TypeSkin::Naruto, {{kHair, 0x3A2A1E}, {kTop, 0xF6F6F2}, {kTopAlt, 0x2A2A2A},
+                                         {kBottom, 0x2A2A2A}, {kBottomAlt, 0xE4E4E4}, {kShoes, 0x1A1A1A},
+                                         {kBelt, 0xF6F6F2}, {kAccent, 0xE23B34}, {kTrim, 0xFFFFFF}});
   auto& s = d.shapes;
   AddBase(s);
-  s.push_back(Box({-3, 11, -2}, {3, 11, 2}, kTopAlt).AsPaint());   // black shoulders
-  s.push_back(Box({4, 9, -1}, {5, 11, 1}, kTopAlt).AsPaint().Mirrored());
-  s.push_back(Box({-1, 12, -1}, {1, 12, 1}, kTopAlt).AsPaint());   // collar
-  s.push_back(Box({0, 8, 2}, {0, 10, 2}, kAccent).AsPaint());      // zip
-  s.push_back(Box({1, 2, -1}, {3, 2, 1}, kTopAlt).AsPaint().Mirrored());  // cuffs
-  s.push_back(Box({-3, 17, -4}, {3, 18, 3}, kHair).On(Bone::Head));
-  s.push_back(Box({-3, 13, -4}, {3, 16, -4}, kHair).On(Bone::Head));
-  const Vec3 root(0, 17, -2);
-  for (Vec3 tip : {Vec3(0, 21, -5), Vec3(3, 20, -6), Vec3(6, 19, -3), Vec3(6, 16, -4),
-                   Vec3(0, 18, -8), Vec3(3, 15, -7)}) {
-    Shape spike = Rod(root, tip, 0.9f, kHair).On(Bone::Head);
-    if (tip.x != 0) spike.Mirrored();
-    s.push_back(spike);
-  }
-  for (Vec3 tip : {Vec3(-2, 16, 5), Vec3(1, 16, 5), Vec3(4, 17, 4)})
-    s.push_back(Rod({tip.x * 0.5f, 18, 3}, tip, 0.6f, kHair).On(Bone::Head));
+  s.push_back(Box({1, 2, -1}, {3, 6, 1}, kBottom).Alternate(kBottomAlt, Pattern::Checker).AsPaint().Mirrored());
+  for (int y : {8, 10})
+    for (int x : {-1, 1}) s.push_back(Box({x, y, 2}, {x, y, 2}, kTopAlt).AsPaint());  // two rows of buttons
+  s.push_back(Box({6, 9, -1}, {7, 11, 1}, kTrim).AsPaint().Mirrored());              // rolled cuffs
+  s.push_back(Box({-2, 12, -2}, {2, 12, 2}, kAccent).On(Bone::Chest));               // neck scarf
+  s.push_back(Box({0, 11, 3}, {0, 11, 3}, kAccent).On(Bone::Chest));
+  s.push_back(Box({-2, 14, 3}, {2, 14, 3}, kHair).AsPaint());                        // moustache
+  // The toque: a band round the head and a tall puffed crown above it.
+  s.push_back(Box({-3, 17, -3}, {3, 18, 3}, kTrim).On(Bone::Head));
+  s.push_back(Ball({0, 20.4f, 0}, {3.9f, 2.1f, 3.9f}, kTrim).On(Bone::Head));
+  s.push_back(Box({-3, 18, -3}, {3, 18, 3}, kTrim).Alternate(kBottomAlt, Pattern::Columns).AsPaint());
   return d;
 }
 

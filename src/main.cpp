@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene.h"
+#include "sdk/ads/ad_mediation.h"
 
 #include <csignal>
 #include <memory>
@@ -29,6 +30,8 @@ constexpr const char* kUsage = R"(Usage: voxel-duel [options]
   --seed N            seed of the shared random generator
   --developer         developer tools (cheats, delete-all)
   --audio-out FILE    also write the mixed sound output to a WAV file
+  --ads MODE          the advertising stand-in for every unit: fill (default), nofill,
+                      fail (every show fails to display) or slow (slow start and loads)
   --help              this text
 )";
 
@@ -94,6 +97,11 @@ int main(int argc, char** argv) {
       const char* v = value("--audio-out");
       if (!v || !*v) return Fail("--audio-out needs a file name");
       opt.audioOut = v;
+    } else if (a == "--ads") {
+      const char* v = value("--ads");
+      vd::sdk::AdsMode mode;
+      if (!v || !vd::sdk::ParseAdsMode(v, mode)) return Fail("--ads needs fill, nofill, fail or slow");
+      vd::sdk::AdMediation::SetDefaultMode(mode);
     } else if (a == "--scene") {
       const char* v = value("--scene");
       if (!v || !*v) return Fail("--scene needs a scene name");

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/jobs/main_thread_queue.h"
 #include "engine/object/object_system.h"
 #include "engine/routine/delayed_calls.h"
 #include "engine/routine/routine.h"
@@ -40,7 +41,7 @@ std::vector<std::filesystem::path> EngineConfig::DefaultContentDirs() {
 Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-Engine::Engine(EngineConfig config) : _config(std::move(config)) {
+Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std::make_unique<MainThreadQueue>()) {
   _previous = g_current;
   g_current = this;
   if (_config.contentDirs.empty()) _config.contentDirs = EngineConfig::DefaultContentDirs();
@@ -93,6 +94,7 @@ void Engine::RunFrame(double realDelta) {
   // 1. clocks
   _phase = 1;
   _clock.BeginFrame(realDelta);
+  _mainQueue->SetNow(_clock.RealNow());
   // 2. input
   _phase = 2;
   _input->BeginFrame(_clock.UnscaledDelta());
@@ -119,6 +121,7 @@ void Engine::RunFrame(double realDelta) {
   _phase = 7;
   _routines->ResumeDue(_clock.Frame(), _clock.Now(), _clock.RealNow());
   _calls->RunDue(_clock.Now(), _clock.Frame());
+  _mainQueue->Drain();
   _objects->RunTimedDestroys(_clock.Now());
   // 8. value animations
   _phase = 8;
@@ -156,6 +159,7 @@ void Engine::Shutdown() {
   _objects->BroadcastQuit();
   _prefs->Save();
   for (auto& m : _modules) m->OnShutdown();
+  _mainQueue->Clear();
   _routines->StopEverything();
   _scenes->UnloadEverything();
   _objects->DestroyEverything();

@@ -13,7 +13,7 @@
 namespace vd {
 namespace {
 constexpr int kAtlasSize = 1024;
-constexpr int kPadding = 6;  // distance-field spread in pixels around each glyph
+constexpr int kPadding = Font::kSpreadPixels;
 
 std::map<std::filesystem::path, std::shared_ptr<Font>>& FileCache() {
   static std::map<std::filesystem::path, std::shared_ptr<Font>> cache;

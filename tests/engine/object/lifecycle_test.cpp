@@ -1,6 +1,8 @@
 #include "fixtures/engine_fixture.h"
 #include "probe.h"
 
+#include "engine/jobs/main_thread_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,11 +132,13 @@ TEST(FramePhases, RunInTheirFixedOrder) {
   EXPECT_EQ(Trace(), frame1);
   Trace().clear();
   vd::Destroy(&vd::FindByType<PhaseProbe>()->GetObject());
+  f.GetEngine().MainQueue().Post(
+      [] { Trace().push_back(std::to_string(vd::Engine::Current().CurrentPhase()) + ":main-thread-task"); });
   f.Runner().Frame(0.02);
   std::vector<std::string> frame2 = {"5:physics-hook", "5:module-fixed", "6:frame",         "7:routine",
-                                     "8:tweens",       "9:animators",    "9:after-frame",   "10:render",
-                                     "10:overlay-begin", "10:overlay",   "10:overlay-end",  "11:end-of-frame",
-                                     "12:destroy"};
+                                     "7:main-thread-task", "8:tweens",   "9:animators",     "9:after-frame",
+                                     "10:render",      "10:overlay-begin", "10:overlay",    "10:overlay-end",
+                                     "11:end-of-frame", "12:destroy"};
   EXPECT_EQ(Trace(), frame2);
 }
 

@@ -12,6 +12,12 @@
 #include "game/data/map_config.h"
 #include "game/data/skin_config.h"
 #include "game/data/weapon_config.h"
+#include "engine/physics/collider.h"
+#include "game/gameflow/map_controller.h"
+#include "game/gameflow/path_controller.h"
+#include "game/gameflow/stage_marks.h"
+#include "game/gameflow/trap.h"
+#include "game/gameflow/trap_controller.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -137,6 +143,7 @@ void CheckSkins(vd::Engine& engine, const fs::path& root, Problems& p) {
     byType[s->TypeSkin] = path;
     if (fs::path(path).stem() != name) p.Add(path, "TypeSkin") << "the file is not named " << name;
     if (s->TypeSkin == TypeSkin::Blue && !s->IsDefault) p.Add(path, "IsDefault") << "Blue is the default skin";
+    if (!s->Icon) p.Add(path, "Icon") << "no icon";
     if (s->IsUnlockWeaponWithSkin &&
         !engine.Assets().Resolve("assets/weapons/" + vd::EnumName(s->TypeWeaponUnlockWithSkin) + ".json")) {
       p.Add(path, "TypeWeaponUnlockWithSkin") << vd::EnumName(s->TypeWeaponUnlockWithSkin) << " has no record";
@@ -213,8 +220,11 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
   for (TypeMap m : vd::EnumValues<TypeMap>()) {
     const SceneReference* r = maps->Scenes().Find(m);
     if (!r || !r->IsSet()) p.Add(scene, "_dict") << vd::EnumName(m) << " has no stage scene";
-    // Icons are generated later; the key must be there already.
-    if (!maps->Icons().ContainsKey(m)) p.Add(scene, "_dictIconMap") << vd::EnumName(m) << " has no entry";
+    if (!maps->Icons().ContainsKey(m)) {
+      p.Add(scene, "_dictIconMap") << vd::EnumName(m) << " has no entry";
+    } else if (!*maps->Icons().Find(m)) {
+      p.Add(scene, "_dictIconMap") << vd::EnumName(m) << " has no icon";
+    }
   }
 
   const auto& list = levels->LevelInfoSOs();
@@ -257,6 +267,108 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
   if (normalCount < 30) p.Add(scene, "_levelInfoSOs") << normalCount << " normal levels, not at least 30";
 }
 
+// The build list's scene names, or none when it cannot be read (CheckBuildList says why).
+std::vector<std::string> BuildList(const fs::path& root) {
+  auto text = vd::ReadWholeFile(root / "build.json");
+  if (!text) return {};
+  try {
+    return nlohmann::json::parse(*text).at("scenes").get<std::vector<std::string>>();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// A fighter's body standing at a mark: a box around its root.
+bool TouchesBody(vd::Vec3 lo, vd::Vec3 hi, vd::Vec3 mark) {
+  const vd::Vec3 bodyLo = mark + vd::Vec3(-0.45f, 0, -1.0f), bodyHi = mark + vd::Vec3(0.45f, 2.2f, 1.0f);
+  return glm::all(glm::lessThan(lo, bodyHi)) && glm::all(glm::lessThan(bodyLo, hi));
+}
+
+void CheckTrap(vd::SceneObject* trap, const std::string& file, const std::string& field, Problems& p) {
+  if (!trap) {
+    p.Add(file, field) << "no trap";
+    return;
+  }
+  if (trap->ActiveSelf()) p.Add(file, field) << "the trap is active as authored";
+  if (trap->Tag() != "Trap") p.Add(file, field) << "the trap is not tagged Trap";
+  if (!trap->GetComponent<Trap>()) p.Add(file, field) << "the trap has no Trap component";
+  auto* box = trap->GetComponent<vd::BoxCollider>();
+  if (!box || !box->IsTrigger()) {
+    p.Add(file, field) << "the trap has no trigger box collider";
+    return;
+  }
+  // The trigger's world box, from its eight corners.
+  vd::Vec3 lo(1e9f), hi(-1e9f);
+  for (int c = 0; c < 8; ++c) {
+    const vd::Vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
+    const vd::Vec3 w = trap->GetTransform().TransformPoint(box->Center() + corner * box->Size());
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  const std::pair<const char*, vd::Vec3> marks[] = {
+      {"home", marks::Player(marks::kHomeX)},
+      {"jump-path home", marks::Player(marks::kHomeX, marks::kJumpHomeY)},
+      {"start", marks::Player(marks::kStartX)},
+      {"win", marks::kWin},
+  };
+  for (auto& [name, at] : marks) {
+    for (vd::Vec3 mark : {at, vd::Vec3(-at.x, at.y, at.z)}) {
+      if (TouchesBody(lo, hi, mark)) p.Add(file, field) << "the trap touches a fighter at its " << name << " mark";
+    }
+  }
+}
+
+// Every map record's stage scene: in the build list, loads, and carries the stage's three
+// managers (destroyed with it), two paths and two traps that keep the rules.
+void CheckStageScenes(fixtures::EngineFixture& f, const fs::path& root, Problems& p) {
+  MapConfig* maps = MapConfig::I();
+  if (!maps) return;
+  const auto build = BuildList(root);
+  for (TypeMap m : vd::EnumValues<TypeMap>()) {
+    const SceneReference* ref = maps->Scenes().Find(m);
+    if (!ref || !ref->IsSet()) continue;  // reported with the catalog
+    const std::string name = ref->sceneName, file = "scenes/" + name + ".json";
+    if (std::find(build.begin(), build.end(), name) == build.end()) {
+      p.Add("build.json", "scenes") << name << " (the stage of " << vd::EnumName(m) << ") is not in the build list";
+    }
+    vd::LogCapture log;
+    vd::Scene* stage = f.LoadScene(name);
+    if (!stage) {
+      p.Add(file, "?") << "does not load";
+      for (auto& l : log.Lines()) {
+        if (l.level == vd::LogLevel::Error) p.Add(file, "?") << l.text;
+      }
+      continue;
+    }
+    MapController* map = MapController::I();
+    PathController* paths = PathController::I();
+    TrapController* traps = TrapController::I();
+    if (!map || !paths || !traps) {
+      p.Add(file, "objects") << "needs a MapController, a PathController and a TrapController";
+    } else {
+      for (bool destroyed : {map->m_IsNeedDestroy, paths->m_IsNeedDestroy, traps->m_IsNeedDestroy}) {
+        if (!destroyed) p.Add(file, "m_IsNeedDestroy") << "a stage's managers go with the stage";
+      }
+      if (!map->Cliffs()) p.Add(file, "_cliffs") << "no jump-path cliffs";
+      if (m == TypeMap::Forest_Winter && map->CliffWinters().empty()) p.Add(file, "_goCliffWinters") << "no winter cliffs";
+      for (MyPath* path : {paths->PathPlayer(), paths->PathEnemy()}) {
+        if (!path || path->Points().empty()) {
+          p.Add(file, "_pathPlayer") << "a run path without points";
+          continue;
+        }
+        for (auto& point : path->Points()) {
+          if (!point) p.Add(file, "_transforms") << "an empty path point";
+        }
+      }
+      CheckTrap(traps->TrapUp(), file, "_trapUp", p);
+      CheckTrap(traps->TrapDown(), file, "_trapDown", p);
+    }
+    // One stage at a time, as the game loads them: its managers are the scene's only ones.
+    auto unload = f.GetEngine().Scenes().UnloadAsync(stage);
+    f.Runner().RunUntil([&] { return unload->IsDone(); }, 10);
+  }
+}
+
 void CheckBuildList(const fs::path& root, Problems& p) {
   auto text = vd::ReadWholeFile(root / "build.json");
   if (!text) {
@@ -295,6 +407,7 @@ TEST(ContentCheck, ProjectContentKeepsTheRules) {
   CheckSkins(f.GetEngine(), root, p);
   CheckPoses(f.GetEngine(), root, p);
   CheckPersistentManagers(f, p);
+  CheckStageScenes(f, root, p);
   CheckBuildList(root, p);
   EXPECT_TRUE(p.Lines().empty()) << Joined(p);
 }
@@ -385,6 +498,47 @@ TEST(ContentCheck, BrokenManagersSceneIsReported) {
       "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
   };
   for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
+}
+
+TEST(ContentCheck, BrokenStageSceneIsReported) {
+  fixtures::TempDir broken("broken");
+  broken.Write("build.json", R"({"scenes": ["Initialization", "PersistentManagers", "Desert"]})");
+  broken.Write("scenes/PersistentManagers.json", R"({"objects": [
+    {"id": "m", "components": [{"type": "MapConfig",
+      "_dict": {"keyData": ["Forest_Summer", "Desert"], "valueData": ["Summer", "Desert"]},
+      "_dictIconMap": {"keyData": ["Forest_Summer", "Desert"], "valueData": [null, null]}}]}]})");
+  // The upper trap is on at load, untagged and over the start mark; the lower one has no
+  // trigger; the managers would survive the stage.
+  broken.Write("scenes/Desert.json", R"({"objects": [
+    {"id": "map", "components": [{"type": "MapController", "_cliffs": "cliffs"}], "children": [{"id": "cliffs"}]},
+    {"id": "paths", "components": [{"type": "PathController", "m_IsNeedDestroy": true, "_pathPlayer": "pp",
+      "_pathEnemy": "pe"}], "children": [
+      {"id": "pp", "components": [{"type": "MyPath", "_transforms": ["p1"]}], "children": [{"id": "p1"}]},
+      {"id": "pe", "components": [{"type": "MyPath"}]}]},
+    {"id": "traps", "components": [{"type": "TrapController", "m_IsNeedDestroy": true, "_trapUp": "up",
+      "_trapDown": "down"}], "children": [
+      {"id": "up", "transform": {"position": [-2.5, 1.6, 0]},
+       "components": [{"type": "Trap"}, {"type": "BoxCollider", "isTrigger": true}]},
+      {"id": "down", "tag": "Trap", "active": false, "components": [{"type": "Trap"}, {"type": "BoxCollider"}]}]}]})");
+  fixtures::EngineOptions o;
+  o.extraContent = broken.Path();
+  o.projectContent = false;
+  fixtures::EngineFixture f(o);
+  Problems p;
+  ASSERT_TRUE(f.LoadScene("PersistentManagers"));
+  CheckStageScenes(f, broken.Path(), p);
+  const char* expected[] = {
+      "build.json: field 'scenes': Summer (the stage of Forest_Summer) is not in the build list",
+      "scenes/Summer.json: field '?': does not load",
+      "scenes/Desert.json: field 'm_IsNeedDestroy': a stage's managers go with the stage",
+      "scenes/Desert.json: field '_pathPlayer': a run path without points",
+      "scenes/Desert.json: field '_trapUp': the trap is active as authored",
+      "scenes/Desert.json: field '_trapUp': the trap is not tagged Trap",
+      "scenes/Desert.json: field '_trapUp': the trap touches a fighter at its start mark",
+      "scenes/Desert.json: field '_trapDown': the trap has no trigger box collider",
+  };
+  for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
+  EXPECT_FALSE(p.Mentions("home mark")) << Joined(p);
 }
 
 }  // namespace
