@@ -6,13 +6,9 @@
 #include "game/fighters/run_move.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/gameflow/path_controller.h"
 
 #include <stdexcept>
-
-#if __has_include("game/gameflow/path_controller.h")
-#include "game/gameflow/path_controller.h"
-#define VD_HAS_STAGES 1
-#endif
 
 namespace game {
 
@@ -61,9 +57,7 @@ void EnemyController::StartRun() {
   WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
   const bool jump = wave && wave->IsJumpPath;
   std::vector<vd::Vec3> path;
-#ifdef VD_HAS_STAGES
   if (jump && PathController::I() && PathController::I()->PathEnemy()) path = PathController::I()->PathEnemy()->Paths();
-#endif
   RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
 }
 

@@ -13,16 +13,12 @@
 #include "game/fighters/run_move.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/gameflow/path_controller.h"
 #include "game/ui/panel_in_game.h"
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if __has_include("game/gameflow/path_controller.h")
-#include "game/gameflow/path_controller.h"
-#define VD_HAS_STAGES 1
-#endif
 
 namespace game {
 
@@ -89,9 +85,7 @@ void PlayerController::StartRun() {
   WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
   const bool jump = wave && wave->IsJumpPath;
   std::vector<vd::Vec3> path;
-#ifdef VD_HAS_STAGES
   if (jump && PathController::I() && PathController::I()->PathPlayer()) path = PathController::I()->PathPlayer()->Paths();
-#endif
   RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
   // Not tied to this fighter: the game manager's kill-all at the scene's end takes it away.
   vd::tween::Call(

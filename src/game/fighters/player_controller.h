@@ -8,10 +8,11 @@
 #include "engine/core/math.h"
 #include "engine/routine/routine.h"
 #include "game/fighters/character.h"
+#include "game/gameflow/player_fighter.h"
 
 namespace game {
 
-class PlayerController : public Character {
+class PlayerController : public Character, public PlayerFighter {
   VD_TYPE(PlayerController, Character)
  public:
   static void Describe(vd::TypeBuilder<PlayerController>& t);

@@ -8,7 +8,11 @@
 #include "game/data/level_config.h"
 #include "game/fighters/enemy_controller.h"
 #include "game/fighters/player_controller.h"
+#include "game/gameflow/camera_manager.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/gameflow/map_controller.h"
+#include "game/gameflow/trap_controller.h"
+#include "game/services/tavlo_bridge.h"
 #include "game/ui/panel_in_game.h"
 #include "game/ui/screen_stand_ins.h"
 #include "game/ui/sprite_of.h"
@@ -16,13 +20,6 @@
 
 #include <cstdint>
 #include <limits>
-
-#if __has_include("game/gameflow/camera_manager.h")
-#include "game/gameflow/camera_manager.h"
-#include "game/gameflow/map_controller.h"
-#include "game/gameflow/trap_controller.h"
-#define VD_HAS_STAGES 1
-#endif
 
 namespace game {
 
@@ -83,25 +80,19 @@ void GamePlayController::Init() {
       vd::Log::Error("GamePlayController: level {} has no wave {}", Data()->SaveData().Level, Data()->SaveData().Wave);
       return;
     }
-#ifdef VD_HAS_STAGES
     if (TrapController* traps = TrapController::I()) {
       if (wave->IsHaveTrapUp) traps->ShowTrapUp();
       if (wave->IsHaveTrapDown) traps->ShowTrapDown();
     }
-#endif
     if (wave->IsJumpPath) {
       if (PlayerController* p = _playerController.Get()) p->GetTransform().SetPosition({-3.5f, 2.5f, 0});
       if (EnemyController* e = _enemyController.Get()) e->GetTransform().SetPosition({3.5f, 2.5f, 0});
-#ifdef VD_HAS_STAGES
       if (CameraManager* cams = CameraManager::I()) {
         cams->ShowCamHomeJumpPath();
         if (vd::Transform* ui = cams->CamUI()) ui->SetPosition({1, 3.25f, 0});
       }
-#endif
     }
-#ifdef VD_HAS_STAGES
     if (MapController* map = MapController::I()) map->Init(wave->IsJumpPath, normal->TypeMap);
-#endif
   } else {
     _levelInfoBonus = vd::Ref<LevelInfoBonusSO>(dynamic_cast<LevelInfoBonusSO*>(record));
     _isLevelBonus = true;
@@ -120,6 +111,9 @@ void GamePlayController::OnGameReady() {
   }
   Static::IsPlayAgain = false;
   Static::IsCanEnterGameDirect = true;
+  if (save.Level >= 1) {
+    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->ShowBanner();
+  }
 }
 
 void GamePlayController::Active() {
@@ -143,9 +137,7 @@ vd::Routine GamePlayController::IE_Active() {
   WaveInfoSO* wave = CurrentWave();
   if (player) player->MoveToStartPoint();
   if (enemy) enemy->MoveToStartPoint();
-#ifdef VD_HAS_STAGES
   if (CameraManager* cams = CameraManager::I()) cams->ShowCamFonusEnemy();
-#endif
   if (enemy && wave) enemy->ShowWeapon(wave->TypeWeapon);
   co_await vd::WaitSeconds(kEnemyWeaponSeconds);
 
@@ -157,9 +149,7 @@ vd::Routine GamePlayController::IE_Active() {
   }
   co_await vd::WaitSeconds(kEnemyPoseSeconds);
 
-#ifdef VD_HAS_STAGES
   if (CameraManager* cams = CameraManager::I()) cams->ShowCamFonusPlayer();
-#endif
   co_await vd::WaitSeconds(kPlayerViewSeconds);
 
   if ((player = _playerController.Get())) player->ShowPose();
@@ -172,13 +162,9 @@ vd::Routine GamePlayController::IE_Active() {
 }
 
 vd::Routine GamePlayController::IE_ActiveBonus() {
-#ifdef VD_HAS_STAGES
   if (CameraManager* cams = CameraManager::I()) cams->ShowCamMapBonus();
-#endif
   co_await vd::EndOfFrame();
-#ifdef VD_HAS_STAGES
   if (CameraManager* cams = CameraManager::I()) cams->ShowCamFonusPlayer();
-#endif
   co_await vd::WaitSeconds(kBonusIntroSeconds);
   if (UIManager::I) UIManager::I->Show<PanelInGame>();
 }
@@ -204,9 +190,7 @@ void GamePlayController::StartRunFight() {
   _pushed = true;
   if (PlayerController* player = _playerController.Get()) player->StartRun();
   if (EnemyController* enemy = _enemyController.Get()) enemy->StartRun();
-#ifdef VD_HAS_STAGES
   if (CameraManager* cams = CameraManager::I()) cams->ShowCamRunFight();
-#endif
 }
 
 void GamePlayController::Fight() {
@@ -216,7 +200,6 @@ void GamePlayController::Fight() {
   _clashed = true;
   if (PlayerController* player = _playerController.Get()) player->Fight();
   if (EnemyController* enemy = _enemyController.Get()) enemy->Fight();
-#ifdef VD_HAS_STAGES
   if (CameraManager* cams = CameraManager::I()) {
     WaveInfoSO* wave = CurrentWave();
     if (wave && wave->IsJumpPath) {
@@ -225,7 +208,6 @@ void GamePlayController::Fight() {
       cams->ShowCamFight();
     }
   }
-#endif
   EventManager::OnFight.Invoke();
   CallLater("Fight_TimeOut", kTimeOutSeconds);
   StartRoutine(IE_SlowMotion());
@@ -278,11 +260,9 @@ void GamePlayController::GameWin() {
     }
   }
   if (PlayerController* player = _playerController.Get()) player->Win();
-#ifdef VD_HAS_STAGES
   if (!_isLevelBonus) {
     if (CameraManager* cams = CameraManager::I()) cams->ShowCamWin();
   }
-#endif
 }
 
 vd::Routine GamePlayController::IE_GameWin() {
@@ -304,11 +284,9 @@ vd::Routine GamePlayController::IE_DoneWave() {
 
 void GamePlayController::GameOver() {
   if (EnemyController* enemy = _enemyController.Get()) enemy->Win();
-#ifdef VD_HAS_STAGES
   if (!_isLevelBonus) {
     if (CameraManager* cams = CameraManager::I()) cams->ShowCamLose();
   }
-#endif
 }
 
 void GamePlayController::Pause() { vd::Time::SetScale(0); }

@@ -6,6 +6,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/data/data_manager.h"
 #include "game/gameflow/game_play_controller.h"
+#include "game/services/tavlo_bridge.h"
 #include "game/ui/screen_stand_ins.h"
 #include "game/ui/ui_manager.h"
 
@@ -101,7 +102,11 @@ void GamePlayManager::ReloadGame() {
   _isReloading = true;
   vd::Time::SetScale(1);
   Raise(_onGameReload);
-  // Services: the interstitial request comes with the services bridge.
+  // The reload does not wait: the bridge's pacing decides whether one shows.
+  TavloBridge* bridge = TavloBridge::instance.Get();
+  if (bridge && DataManager::I && DataManager::I->SaveData().Level >= kInterstitialFromLevel) {
+    bridge->ShowInterstitial({});
+  }
 }
 
 }  // namespace game

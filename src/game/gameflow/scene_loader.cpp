@@ -8,6 +8,8 @@
 #include "game/data/data_manager.h"
 #include "game/data/level_config.h"
 #include "game/data/map_config.h"
+#include "game/services/max_manager.h"
+#include "game/services/tavlo_bridge.h"
 
 namespace game {
 
@@ -114,6 +116,9 @@ vd::Routine SceneLoader::IE_OnGameReady() {
   if (!_isFirstLoad && !Static::IsColdStartUp) {
     co_await vd::WaitSeconds(kFirstLoadSeconds);
     _isFirstLoad = true;
+    if (TavloBridge* bridge = TavloBridge::instance.Get()) {
+      if (game::MaxManager* ads = bridge->MaxManager()) ads->ShowAOA();
+    }
   }
   if (BoolEventChannelSO* c = _toggleLoadingScreen.Get()) c->RaiseEvent(false);
   co_await vd::EndOfFrame();

@@ -1,6 +1,8 @@
 #include "game/ui/screen_stand_ins.h"
 
+#include "engine/core/number_text.h"
 #include "game/core/static.h"
+#include "game/data/data_manager.h"
 #include "game/gameflow/game_play_manager.h"
 
 namespace game {
@@ -11,8 +13,17 @@ void Reload() {
 }
 }  // namespace
 
-void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) { t.Method("Start_OnClick", &PanelHome::Start_OnClick); }
+void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) {
+  t.Field("_txtLevel", &PanelHome::_txtLevel);
+  t.Method("Start_OnClick", &PanelHome::Start_OnClick);
+}
 VD_REGISTER(PanelHome)
+
+void PanelHome::OnEnable() {
+  vd::Text* label = _txtLevel.Get();
+  if (!label || !DataManager::I) return;
+  label->SetText("Level " + vd::FormatThousands(static_cast<int64_t>(DataManager::I->LEVEL()) + 1));
+}
 
 void PanelHome::Start_OnClick() {
   if (GamePlayManager* game = GamePlayManager::I()) game->StartGame();

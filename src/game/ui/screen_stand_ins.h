@@ -10,6 +10,7 @@
 //   PanelGameWinBonus   CONTINUE               the bonus state back to its start, reload
 #pragma once
 
+#include "engine/ui/text.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -19,6 +20,13 @@ class PanelHome : public PanelBase {
  public:
   static void Describe(vd::TypeBuilder<PanelHome>& t);
   void Start_OnClick();
+
+ protected:
+  // The level about to be played, on the level board.
+  void OnEnable() override;
+
+ private:
+  vd::Ref<vd::Text> _txtLevel;
 };
 
 class PanelDoneWave : public PanelBase {

@@ -4,6 +4,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/weapon_config.h"
 #include "game/gameflow/game_play_controller.h"
+#include "game/services/tavlo_bridge.h"
 #include "game/ui/sprite_of.h"
 
 namespace game {
@@ -52,7 +53,16 @@ void UIItemWeaponSelect::Select_OnClick() {
     level->SelectWeapon(weapon);
     return;
   }
-  // The VIP weapon comes with a rewarded advertisement, through the services bridge.
+  TavloBridge* bridge = TavloBridge::instance.Get();
+  if (!bridge) return;
+  vd::Ref<WeaponInfoSO> chosen(weapon);
+  // Only a granted reward chooses; without one the row stays open for another card.
+  bridge->ShowRewarded(ServiceCallback(this, [chosen] {
+    GamePlayController* level = GamePlayController::I();
+    if (!level || !chosen) return;
+    level->SelectWeapon(chosen.Get());
+    if (TavloBridge* b = TavloBridge::instance.Get()) b->LogEvent("Reward_VIP_Weapon");
+  }));
 }
 
 void UIWeaponSelect::Describe(vd::TypeBuilder<UIWeaponSelect>& t) {
