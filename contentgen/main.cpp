@@ -11,6 +11,7 @@
 #include "contentgen/humanoid.h"
 #include "contentgen/pose_assets.h"
 #include "contentgen/skins.h"
+#include "contentgen/weapon_assets.h"
 #include "engine/core/log.h"
 
 #include <string>
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
   ok &= contentgen::WriteFighterAssets(out, rig, bodies);
   ok &= contentgen::WritePoseIcons(out, content, rig, bodies);
   ok &= contentgen::WriteStanceSheet(out, rig, bodies);
+  ok &= contentgen::WriteWeaponAssets(out);
   return ok ? 0 : 1;
 }
