@@ -26,7 +26,6 @@ constexpr float kPieceMass = 0.1f;
 
 double Round4(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4 + 0.0; }
 ordered_json V3(Vec3 v) { return ordered_json::array({Round4(v.x), Round4(v.y), Round4(v.z)}); }
-std::string Hex(Rgba c) { return fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b); }
 
 const char* HandTag(bool left) { return left ? "L" : "R"; }
 std::string MeshPath(const std::string& set, bool left, const std::string& part) {
@@ -36,36 +35,86 @@ std::string MeshPath(const std::string& set, bool left, const std::string& part)
 // --- meshes --------------------------------------------------------------------------------
 
 // The visible faces of the cells (none between two cells of the set), shifted by -origin.
+// Faces of one colour that lie in one plane are merged into rectangles, which keeps the files
+// (and their loading) small.
 ordered_json CellMesh(const std::vector<WeaponCell>& cells, Vec3 origin) {
   using Key = std::tuple<int, int, int>;
-  std::set<Key> filled;
-  for (auto& c : cells) filled.insert({c.cell.x, c.cell.y, c.cell.z});
+  std::map<Key, const WeaponCell*> filled;
+  glm::ivec3 lo(1 << 20), hi(-(1 << 20));
+  for (auto& c : cells) {
+    filled[{c.cell.x, c.cell.y, c.cell.z}] = &c;
+    lo = glm::min(lo, c.cell);
+    hi = glm::max(hi, c.cell);
+  }
   ordered_json positions = ordered_json::array(), colors = ordered_json::array(), indices = ordered_json::array();
+  if (cells.empty()) return {{"type", "Mesh"}, {"positions", positions}, {"colors", colors}, {"indices", indices}};
   uint32_t n = 0;
   const float h = kWeaponCell * 0.5f;
-  for (auto& c : cells) {
-    const Vec3 centre = Vec3(c.cell) * kWeaponCell - origin;
-    const std::string color = Hex(c.color);
-    for (int a = 0; a < 3; ++a)
-      for (int sign : {1, -1}) {
-        glm::ivec3 step(0);
-        step[a] = sign;
-        const glm::ivec3 next = c.cell + step;
-        if (filled.count({next.x, next.y, next.z})) continue;
-        Vec3 normal(0);
-        normal[a] = static_cast<float>(sign);
-        Vec3 u(0), v(0);
-        u[(a + 1) % 3] = 1;
-        v[(a + 2) % 3] = 1;
-        if (glm::dot(glm::cross(u, v), normal) < 0) std::swap(u, v);
-        const Vec3 f = centre + normal * h;
-        for (Vec3 corner : {f - u * h - v * h, f + u * h - v * h, f + u * h + v * h, f - u * h + v * h}) {
-          positions.push_back(V3(corner));
-          colors.push_back(color);
-        }
-        for (uint32_t i : {n, n + 1, n + 2, n, n + 2, n + 3}) indices.push_back(i);
-        n += 4;
+  auto colorAt = [&](glm::ivec3 c) -> int64_t {
+    auto it = filled.find({c.x, c.y, c.z});
+    if (it == filled.end()) return -1;
+    const Rgba k = it->second->color;
+    return (static_cast<int64_t>(k.r) << 16) | (k.g << 8) | k.b;
+  };
+  for (int a = 0; a < 3; ++a) {
+    const int ua = (a + 1) % 3, va = (a + 2) % 3;
+    for (int sign : {1, -1}) {
+      Vec3 normal(0);
+      normal[a] = static_cast<float>(sign);
+      Vec3 u(0), v(0);
+      u[ua] = 1;
+      v[va] = 1;
+      const bool swapped = glm::dot(glm::cross(u, v), normal) < 0;
+      const int w = hi[ua] - lo[ua] + 1, hgt = hi[va] - lo[va] + 1;
+      std::vector<int64_t> mask(static_cast<size_t>(w) * hgt);
+      for (int slice = lo[a]; slice <= hi[a]; ++slice) {
+        for (int j = 0; j < hgt; ++j)
+          for (int i = 0; i < w; ++i) {
+            glm::ivec3 c(0);
+            c[a] = slice;
+            c[ua] = lo[ua] + i;
+            c[va] = lo[va] + j;
+            glm::ivec3 next = c;
+            next[a] += sign;
+            const int64_t col = colorAt(c);
+            mask[static_cast<size_t>(j) * w + i] = (col >= 0 && colorAt(next) < 0) ? col : -1;
+          }
+        for (int j = 0; j < hgt; ++j)
+          for (int i = 0; i < w;) {
+            const int64_t col = mask[static_cast<size_t>(j) * w + i];
+            if (col < 0) {
+              ++i;
+              continue;
+            }
+            int rw = 1;
+            while (i + rw < w && mask[static_cast<size_t>(j) * w + i + rw] == col) ++rw;
+            int rh = 1;
+            for (; j + rh < hgt; ++rh) {
+              bool row = true;
+              for (int k = 0; k < rw && row; ++k) row = mask[static_cast<size_t>(j + rh) * w + i + k] == col;
+              if (!row) break;
+            }
+            for (int jj = 0; jj < rh; ++jj)
+              for (int k = 0; k < rw; ++k) mask[static_cast<size_t>(j + jj) * w + i + k] = -1;
+            // The rectangle's corners on the face plane.
+            Vec3 base(0);
+            base[a] = slice * kWeaponCell + sign * h;
+            base[ua] = (lo[ua] + i) * kWeaponCell - h;
+            base[va] = (lo[va] + j) * kWeaponCell - h;
+            const Vec3 du = u * (rw * kWeaponCell), dv = v * (rh * kWeaponCell);
+            Vec3 corners[4] = {base, base + du, base + du + dv, base + dv};
+            if (swapped) std::swap(corners[1], corners[3]);
+            const std::string color = fmt::format("#{:06X}", col);
+            for (const Vec3& corner : corners) {
+              positions.push_back(V3(corner - origin));
+              colors.push_back(color);
+            }
+            for (uint32_t idx : {n, n + 1, n + 2, n, n + 2, n + 3}) indices.push_back(idx);
+            n += 4;
+            i += rw;
+          }
       }
+    }
   }
   return {{"type", "Mesh"}, {"positions", positions}, {"colors", colors}, {"indices", indices}};
 }
@@ -76,14 +125,14 @@ struct Piece {
   HitBox bounds;
 };
 
-// Up to three pieces of about equal size, cut across the model's longest side.
+// Two pieces of about equal size, cut across the model's longest side.
 std::vector<Piece> Pieces(const CubeModel& m) {
   const HitBox b = m.Bounds();
   const Vec3 size = b.Size();
   const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
   std::vector<WeaponCell> sorted = m.cells;
   std::stable_sort(sorted.begin(), sorted.end(), [&](const WeaponCell& a, const WeaponCell& c) { return a.cell[axis] < c.cell[axis]; });
-  const size_t count = sorted.size() < 12 ? 2 : 3;
+  const size_t count = 2;
   std::vector<Piece> out;
   size_t from = 0;
   for (size_t k = 0; k < count && from < sorted.size(); ++k) {
@@ -180,13 +229,14 @@ ordered_json ModelChildren(const CubeModel& m, const std::string& id, const std:
                                                                     {"mesh", base + "_glow.json"},
                                                                     {"material", kGlowMaterial}}})}}});
   }
+  // Broken sits at the model's middle, where its burst of sparks starts.
+  const Vec3 middle = glm::round(m.Bounds().Center() / kWeaponCell) * kWeaponCell;
   ordered_json pieces = ordered_json::array();
   const auto parts = Pieces(m);
   for (size_t k = 0; k < parts.size(); ++k) {
     const Piece& p = parts[k];
-    pieces.push_back({{"name", fmt::format("Piece{}", k)},
-                      {"layer", game::layers::kDebris},
-                      {"transform", {{"position", V3(p.centre)}}},
+    pieces.push_back({{"layer", game::layers::kDebris},
+                      {"transform", {{"position", V3(p.centre - middle)}}},
                       {"components",
                        ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", fmt::format("{}_p{}.json", base, k)}},
                                             {{"type", "BoxCollider"},
@@ -194,13 +244,13 @@ ordered_json ModelChildren(const CubeModel& m, const std::string& id, const std:
                                              {"size", V3(glm::max(p.bounds.Size() * 0.9f, Vec3(0.03f)))}},
                                             {{"type", "RigidBody"}, {"mass", kPieceMass}, {"angularDrag", 0.3}}})}});
   }
-  ordered_json broken = {{"id", id + "_broken"}, {"name", "Broken"}, {"active", false},
-                         {"transform", {{"rotation", rotation}}}, {"children", pieces}};
-  ordered_json effect = {{"id", id + "_fx"},
-                         {"name", "BreakEffect"},
-                         {"transform", {{"position", V3(ToLocal(rotation, m.Bounds().Center()))}}},
-                         {"components", ordered_json::array({ParticleBurst(m.MainColor(), 26, 2.4f, 0.07f, 0.7f)})}};
-  return ordered_json::array({std::move(main), std::move(broken), std::move(effect)});
+  ordered_json broken = {{"id", id + "_broken"},
+                         {"name", "Broken"},
+                         {"active", false},
+                         {"transform", {{"position", V3(ToLocal(rotation, middle))}, {"rotation", rotation}}},
+                         {"components", ordered_json::array({ParticleBurst(m.MainColor(), 26, 2.4f, 0.07f, 0.7f)})},
+                         {"children", pieces}};
+  return ordered_json::array({std::move(main), std::move(broken)});
 }
 
 const char* KindType(WeaponKind k) {
@@ -226,7 +276,7 @@ ordered_json HandObject(const WeaponSetDesign& set, const HandWeapon& w, bool le
   ordered_json weapon = {{"type", KindType(w.kind)},
                          {"_mainRender", id + "_main"},
                          {"_breakRender", id + "_broken"},
-                         {"_breakEffect", id + "_fx"}};
+                         {"_breakEffect", id + "_broken"}};
   ordered_json children = ModelChildren(w.model, id, Base(set.name, left), !shield, back);
   if (w.kind == WeaponKind::Gun) {
     weapon["_shotEffect"] = id + "_shot";
@@ -250,7 +300,7 @@ ordered_json HandObject(const WeaponSetDesign& set, const HandWeapon& w, bool le
                                 {"_speed", w.bullet->speed},
                                 {"_mainRender", bid + "_main"},
                                 {"_breakRender", bid + "_broken"},
-                                {"_breakEffect", bid + "_fx"}}})},
+                                {"_breakEffect", bid + "_broken"}}})},
          {"children", ModelChildren(w.bullet->model, bid, Base(set.name, left, "bullet"), true, back)}});
   }
   components.push_back(std::move(weapon));

@@ -108,18 +108,7 @@ class Builder {
 
   CubeModel Done() const {
     CubeModel m;
-    for (auto& [k, c] : _cells) {
-      WeaponCell out = c;
-      if (!out.glow) {
-        // A shade per cube, so that each reads on its own like the fighters' cubes.
-        const uint32_t h = static_cast<uint32_t>(std::get<0>(k) * 73856093) ^ static_cast<uint32_t>(std::get<1>(k) * 19349663) ^
-                           static_cast<uint32_t>(std::get<2>(k) * 83492791);
-        const float f = 0.94f + 0.12f * static_cast<float>(h % 97) / 96.0f;
-        auto shade = [&](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0f, 255.0f)); };
-        out.color = {shade(out.color.r), shade(out.color.g), shade(out.color.b), 255};
-      }
-      m.cells.push_back(out);
-    }
+    for (auto& [k, c] : _cells) m.cells.push_back(c);
     m.hits = _hits;
     return m;
   }
