@@ -222,7 +222,9 @@ BulletDesign Slug(int x, int y, int length, uint32_t rgb, bool glow, float speed
     b.Box({x - half, y, -half}, {x + half, y + length - 1, half}, rgb);
     b.Paint({x - half, y + length - 1, -half}, {x + half, y + length - 1, half}, kGoldDark);
   }
-  b.Hit({x - half, y, -half}, {x + half, y + length - 1, half});
+  // The trigger trails the shot: at full speed it moves about half a unit per physics step
+  // and must not skip a thin blade or an arm.
+  b.Hit({x - half, y - 8, -half}, {x + half, y + length - 1, half});
   return {b.Done(), speed};
 }
 
@@ -555,7 +557,7 @@ HandWeapon BlasterR() {
   orb.Ball({-3, 8, 0}, 1.6f, 0x7CFF5A);
   orb.Paint({-5, 6, -2}, {-1, 10, 2}, 0x7CFF5A, true);
   orb.Paint({-3, 8, 0}, {-3, 8, 0}, kWhite, true);
-  orb.Hit({-5, 6, -2}, {-1, 10, 2});
+  orb.Hit({-5, -2, -2}, {-1, 10, 2});
   HandWeapon w{WeaponKind::Gun, b.Done(), BulletDesign{orb.Done(), 20}, Vec3(-3, 13, 0) * kWeaponCell};
   return w;
 }
