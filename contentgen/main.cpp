@@ -6,6 +6,7 @@
 // generated fighter (from a previous build's <out>) in every enemy stance, records each with
 // the pose recorder and writes <content>/assets/poses/<Pose>.json (see author_poses.h).
 #include "contentgen/author_poses.h"
+#include "contentgen/bonus_stage.h"
 #include "contentgen/export.h"
 #include "contentgen/fighter_assets.h"
 #include "contentgen/humanoid.h"
@@ -46,5 +47,6 @@ int main(int argc, char** argv) {
   ok &= contentgen::WritePoseIcons(out, content, rig, bodies);
   ok &= contentgen::WriteStanceSheet(out, rig, bodies);
   ok &= contentgen::WriteWeaponAssets(out);
+  ok &= contentgen::WriteBonusStage(out);
   return ok ? 0 : 1;
 }
