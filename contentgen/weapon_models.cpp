@@ -346,21 +346,22 @@ HandWeapon BattleAxeR() {
 
 HandWeapon BowL() {
   Builder b;
-  // Limbs across the arm, curving back toward the archer; the string behind them.
-  for (int x = -13; x <= 13; ++x) {
-    const int y = -static_cast<int>(std::round(x * x / 30.0f));
-    const uint32_t c = std::abs(x) <= 1 ? kLeather : (std::abs(x) >= 12 ? kGoldDark : kWood);
-    b.Box({x, y, 0}, {x, y + (std::abs(x) < 8 ? 1 : 0), 0}, c);
+  // Long limbs across the arm, bent gently back toward the archer, the string close behind
+  // the grip: held near the chest, the bow still stands clear of the body.
+  for (int x = -14; x <= 14; ++x) {
+    const int y = -static_cast<int>(std::round(x * x / 70.0f));
+    const uint32_t c = std::abs(x) <= 1 ? kLeather : (std::abs(x) >= 13 ? kGoldDark : kWood);
+    b.Box({x, y, 0}, {x, y + 1, 0}, c);
   }
-  b.Box({-13, -7, 0}, {13, -7, 0}, kWhite);
-  b.Carve({-1, -7, 0}, {1, -7, 0});  // the arrow's nock hides it there
-  b.Hit({-13, -7, 0}, {13, 1, 0});
+  b.Box({-14, -3, 0}, {14, -3, 0}, kWhite);
+  b.Carve({-1, -3, 0}, {1, -3, 0});  // the arrow's nock hides it there
+  b.Hit({-14, -3, 0}, {14, 1, 0});
   HandWeapon w{WeaponKind::Bow, b.Done(), std::nullopt, Vec3(0)};
   Builder arrow;
-  arrow.Box({0, -7, 0}, {0, 10, 0}, kWoodLight);
-  arrow.Box({-1, 11, 0}, {1, 11, 0}, kSteelDark).Box({0, 12, 0}, {0, 13, 0}, kSteel);
-  arrow.Box({-1, -6, 0}, {-1, -4, 0}, kRed).Box({1, -6, 0}, {1, -4, 0}, kRed);
-  arrow.Hit({-1, -7, 0}, {1, 13, 0});
+  arrow.Box({0, -3, 0}, {0, 14, 0}, kWoodLight);
+  arrow.Box({-1, 15, 0}, {1, 15, 0}, kSteelDark).Box({0, 16, 0}, {0, 17, 0}, kSteel);
+  arrow.Box({-1, -2, 0}, {-1, 0, 0}, kRed).Box({1, -2, 0}, {1, 0, 0}, kRed);
+  arrow.Hit({-1, -3, 0}, {1, 17, 0});
   w.bullet = BulletDesign{arrow.Done(), 18};
   return w;
 }
