@@ -14,6 +14,7 @@
 // (the first two warn once). A type without a catalog record breaks nothing.
 //
 // Sword (melee) keeps the rule; Shield does nothing itself and is what the shield case hits.
+// The base on its own, without triggers, is what the model stands (preview, pick-up) show.
 // The objects of one set in one hand are a WeaponList; WeaponDict maps a set to them.
 #pragma once
 
