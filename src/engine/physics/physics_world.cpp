@@ -120,6 +120,36 @@ float VolumeOf(const btCollisionShape& shape) {
   return std::max(1e-9f, d.x() * d.y() * d.z());
 }
 
+// The one box around box colliders that share their axes, in the body's object space; false
+// when a collider is no box or turns another way.
+bool MergedBox(const std::vector<ColliderRec*>& solids, std::unique_ptr<btBoxShape>& box, btTransform& pose) {
+  const btQuaternion axes = solids.front()->offset.getRotation();
+  const btTransform toAxes(axes.inverse());
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (const ColliderRec* c : solids) {
+    if (c->shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    if (std::abs(std::abs(c->offset.getRotation().dot(axes)) - 1.0f) > 1e-5f) return false;
+    const btVector3 half = static_cast<const btBoxShape&>(*c->shape).getHalfExtentsWithMargin();
+    const btVector3 at = toAxes * c->offset.getOrigin();
+    lo.setMin(at - half);
+    hi.setMax(at + half);
+  }
+  const btVector3 half = 0.5f * (hi - lo);
+  box = std::make_unique<btBoxShape>(half);
+  box->setMargin(std::min(0.04f, 0.1f * std::min({half.x(), half.y(), half.z()})));
+  pose = btTransform(axes, quatRotate(axes, 0.5f * (lo + hi)));
+  return true;
+}
+
+// How far a point (in the body's object space) lies outside a collider's box; 0 inside.
+float OutsideBox(const ColliderRec& c, const btVector3& local) {
+  const btVector3 p = c.offset.invXform(local);
+  const btVector3 half = static_cast<const btBoxShape&>(*c.shape).getHalfExtentsWithMargin();
+  const btVector3 out(std::max(0.0f, std::abs(p.x()) - half.x()), std::max(0.0f, std::abs(p.y()) - half.y()),
+                      std::max(0.0f, std::abs(p.z()) - half.z()));
+  return out.length2();
+}
+
 int DepthOf(const Transform* t) {
   int d = 0;
   for (const Transform* p = t->Parent(); p; p = p->Parent()) ++d;
@@ -163,8 +193,60 @@ void SwapRemove(std::vector<std::unique_ptr<R>>& list, R* rec) {
 void detail::DynamicsWorld::updateAabbs() {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isActive()) updateSingleAabb(body);
+    if (body->isActive()) UpdateAabb(body);
   }
+}
+
+void detail::DynamicsWorld::UpdateAabb(btCollisionObject* object) {
+  btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+  if (!proxy) return;
+  const btCollisionShape* shape = object->getCollisionShape();
+  btVector3 lo, hi;
+  shape->getAabb(object->getWorldTransform(), lo, hi);
+  const btScalar pad = btMin(shape->getContactBreakingThreshold(gContactBreakingThreshold), gContactBreakingThreshold);
+  const btVector3 padding(pad, pad, pad);
+  lo -= padding;
+  hi += padding;
+  const btRigidBody* body = btRigidBody::upcast(object);
+  if (body && body->getCcdMotionThreshold() > 0 && !object->isStaticOrKinematicObject()) {
+    btVector3 lo2, hi2;
+    shape->getAabb(object->getInterpolationWorldTransform(), lo2, hi2);
+    lo.setMin(lo2 - padding);
+    hi.setMax(hi2 + padding);
+  }
+  // A body flung out of all reason (a non-finite pose) keeps its last box.
+  if (!std::isfinite(lo.x() + lo.y() + lo.z() + hi.x() + hi.y() + hi.z())) return;
+  m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+}
+
+void detail::DynamicsWorld::AddBody(btRigidBody* body, BodyRec& rec, int group, int mask) {
+  if (!body->isStaticObject()) {
+    StartSimulating(body, rec);
+  } else {
+    body->setActivationState(ISLAND_SLEEPING);
+  }
+  btCollisionWorld::addCollisionObject(body, group, mask);
+}
+
+void detail::DynamicsWorld::RemoveBody(btRigidBody* body, BodyRec& rec) {
+  StopSimulating(rec);
+  btCollisionWorld::removeCollisionObject(body);  // the list entry waits for Prune()
+}
+
+void detail::DynamicsWorld::Prune() {
+  if (!_stale) return;
+  _stale = false;
+  int keep = 0;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    auto* rec = static_cast<BodyRec*>(body->getUserPointer());
+    if (rec->simulating) {
+      m_nonStaticRigidBodies[keep++] = body;
+    } else {
+      rec->listed = false;
+    }
+  }
+  m_nonStaticRigidBodies.resize(keep);
 }
 
 // --- Impl: construction ---------------------------------------------------------------------
@@ -211,6 +293,10 @@ void PhysicsWorld::Impl::DetachAll() {
     b->component->_rec = nullptr;
     b->component->_world = nullptr;
   }
+  for (auto& b : removedBodies) RemoveFromWorld(*b);
+  world->Prune();
+  removedBodies.clear();
+  toSwitch.clear();
   joints.clear();
   colliders.clear();
   bodies.clear();
@@ -279,6 +365,9 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
     DropConstraint(*j);
     Queue(*j);
   }
+  // Out of the world at once (queries and steps must not meet it), but the record stays until
+  // the end of the next flush: the lists that name it (dirty, moved, switches, Bullet's
+  // simulated list) drop it there in one pass each, not one search per body.
   RemoveFromWorld(*b);
   if (b->frozen) --frozenBodies;
   for (ColliderRec* c : b->colliders) {
@@ -286,12 +375,28 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
     c->needsAttach = true;
     Queue(*c);
   }
+  b->colliders.clear();
+  b->solids.clear();
   attachPending = true;
-  if (b->queued) EraseValue(dirtyBodies, b);
-  if (b->inMovedList) EraseValue(movedKinematic, b);
+  b->removed = true;
   rb._rec = nullptr;
-  SwapRemove(bodies, b);
+  size_t i = b->listIndex;
+  removedBodies.push_back(std::move(bodies[i]));
+  if (i + 1 != bodies.size()) {
+    std::swap(bodies[i], bodies.back());
+    bodies[i]->listIndex = i;
+  }
+  bodies.pop_back();
   changed = true;
+}
+
+void PhysicsWorld::Impl::FreeRemovedBodies() {
+  if (removedBodies.empty()) return;
+  world->Prune();
+  auto gone = [](BodyRec* b) { return b->removed; };
+  std::erase_if(movedKinematic, gone);
+  std::erase_if(toSwitch, gone);
+  removedBodies.clear();
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -397,15 +502,17 @@ void PhysicsWorld::Impl::Flush() {
   for (size_t i = 0; i < dirtyBodies.size(); ++i) {
     BodyRec* b = dirtyBodies[i];
     b->queued = false;
-    if (b->dirty) RebuildBody(*b);
+    if (b->dirty && !b->removed) RebuildBody(*b);
   }
   dirtyBodies.clear();
+  ApplySwitches();
   for (size_t i = 0; i < dirtyJoints.size(); ++i) {
     JointRec* j = dirtyJoints[i];
     j->queued = false;
     if (j->dirty) RebuildJoint(*j);
   }
   dirtyJoints.clear();
+  FreeRemovedBodies();
   retiredShapes.clear();
 }
 
@@ -419,7 +526,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(ColliderRec& c) {
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRec& b) {
   if (!b.inWorld) return;
   b.inWorld = false;
-  world->removeRigidBody(b.body.get());
+  world->RemoveBody(b.body.get(), b);
 }
 
 void PhysicsWorld::Impl::RebuildCollider(ColliderRec& c) {
@@ -512,7 +619,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyRec& b) {
-  world->addRigidBody(b.body.get(), b.group, b.mask);
+  world->AddBody(b.body.get(), b, b.group, b.mask);
   b.inWorld = true;
   if (b.kinematic) {
     MarkMoved(b);
@@ -566,7 +673,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
   btCollisionShape* shape = &emptyShape;
   std::unique_ptr<btCompoundShape> compound;
-  if (b.solids.size() == 1) {
+  b.merged = false;
+  if (b.mergedShape) retiredShapes.push_back(std::move(b.mergedShape));
+  btTransform mergedPose;
+  if (comp._mergeBoxes && b.solids.size() > 1 && MergedBox(b.solids, b.mergedShape, mergedPose)) {
+    // One box around the block: the centre of mass at its middle.
+    b.merged = true;
+    b.com = mergedPose;
+    shape = b.mergedShape.get();
+  } else if (b.solids.size() == 1) {
     // One shape: the centre of mass sits in it, no compound needed.
     b.com = b.solids[0]->offset;
     shape = b.solids[0]->shape.get();
@@ -741,7 +856,30 @@ void PhysicsWorld::Impl::BodySettingsChanged(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
-  if (!b.body || b.dirty || b.kinematic == kinematic) return;
+  (void)kinematic;  // the component holds the wish; the flush compares it with the body
+  if (b.switchQueued) return;
+  b.switchQueued = true;
+  toSwitch.push_back(&b);
+  changed = true;
+}
+
+// The switches queued since the last flush, together: a fighter that breaks switches a
+// thousand cubes, and each switch alone would search Bullet's body list and the broadphase.
+void PhysicsWorld::Impl::ApplySwitches() {
+  if (toSwitch.empty()) return;
+  refreshProxies.clear();
+  for (size_t i = 0; i < toSwitch.size(); ++i) {
+    BodyRec& b = *toSwitch[i];
+    b.switchQueued = false;
+    if (!b.removed) SwitchKinematic(b, refreshProxies);
+  }
+  toSwitch.clear();
+  broadphase->Refresh(refreshProxies);
+}
+
+void PhysicsWorld::Impl::SwitchKinematic(BodyRec& b, std::vector<btBroadphaseProxy*>& refresh) {
+  const bool kinematic = b.component->_isKinematic;
+  if (!b.body || b.dirty || b.kinematic == kinematic) return;  // a rebuild reads the wish itself
   if (b.object->Layer() != b.builtLayer) {
     // A new layer along with the switch (cubes that start colliding when they break).
     for (ColliderRec* c : b.colliders) {
@@ -758,15 +896,15 @@ void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
   b.kinematic = kinematic;
   btRigidBody& rb = *b.body;
   // Switched in place: taking the body out of the world and back would sweep the whole pair
-  // cache, and a fighter breaks into a thousand cubes at once.
+  // cache.
   if (kinematic) {
     rb.setMassProps(0, btVector3(0, 0, 0));
     rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (b.inWorld) world->StopSimulating(&rb);
+    if (b.inWorld) world->StopSimulating(b);
   } else {
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     rb.setMassProps(b.component->_mass, b.inertia);
-    if (b.inWorld) world->StartSimulating(&rb);
+    if (b.inWorld) world->StartSimulating(&rb, b);
   }
   rb.updateInertiaTensor();
   rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -777,7 +915,7 @@ void PhysicsWorld::Impl::SetKinematic(BodyRec& b, bool kinematic) {
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
   b.awake = false;
   ApplyBodySettings(b);
-  if (b.inWorld && rb.getBroadphaseHandle()) broadphase->Refresh(rb.getBroadphaseHandle());
+  if (b.inWorld && rb.getBroadphaseHandle()) refresh.push_back(rb.getBroadphaseHandle());
   if (kinematic) {
     MarkMoved(b);
   } else {
@@ -814,7 +952,7 @@ void PhysicsWorld::Impl::Teleport(BodyRec& b) {
     rb.activate(true);
     b.depth = DepthOf(b.transform);
   }
-  if (b.inWorld) world->updateSingleAabb(&rb);
+  if (b.inWorld) world->UpdateAabb(&rb);
   changed = true;
 }
 
@@ -824,7 +962,7 @@ void PhysicsWorld::Impl::Teleport(ColliderRec& c) {
   pose.setOrigin(ToBt(c.transform->TransformPoint(c.center)));
   o.setWorldTransform(pose);
   o.setInterpolationWorldTransform(pose);
-  if (c.inWorld) world->updateSingleAabb(&o);
+  if (c.inWorld) world->UpdateAabb(&o);
   changed = true;
 }
 
@@ -888,7 +1026,10 @@ void PhysicsWorld::Impl::SyncTransforms() {
 void PhysicsWorld::Impl::Prepare() {
   Flush();
   SyncTransforms();
-  if (attachPending || !dirtyColliders.empty() || !dirtyBodies.empty() || !dirtyJoints.empty()) Flush();
+  if (attachPending || !dirtyColliders.empty() || !dirtyBodies.empty() || !dirtyJoints.empty() || !toSwitch.empty()) {
+    Flush();
+  }
+  world->Prune();
 }
 
 // --- step -----------------------------------------------------------------------------------
@@ -938,7 +1079,7 @@ void PhysicsWorld::Impl::Freeze(BodyRec& b) {
   rb.clearForces();
   rb.setMassProps(0, btVector3(0, 0, 0));
   rb.setUserIndex3(detail::kFrozen);
-  world->StopSimulating(&rb);
+  world->StopSimulating(b);
   rb.forceActivationState(ISLAND_SLEEPING);
   b.frozen = true;
   b.awake = false;
@@ -953,7 +1094,7 @@ void PhysicsWorld::Impl::Unfreeze(BodyRec& b) {
   rb.setUserIndex3(0);
   rb.setMassProps(b.component->_mass, b.inertia);
   rb.updateInertiaTensor();
-  if (b.inWorld) world->StartSimulating(&rb);
+  if (b.inWorld) world->StartSimulating(&rb, b);
   ApplyBodySettings(b);
   rb.activate(true);
   changed = true;
@@ -987,10 +1128,11 @@ void PhysicsWorld::Impl::SleepAndWake() {
     btRigidBody* rb = dynamic[i];
     if (rb->getActivationState() != WANTS_DEACTIVATION || !rb->wantsSleeping()) continue;
     auto* b = static_cast<BodyRec*>(rb->getUserPointer());
-    if (b->joints.empty()) toFreeze.push_back(b);
+    if (b->simulating && b->joints.empty()) toFreeze.push_back(b);
   }
   for (BodyRec* b : toFreeze) Freeze(*b);
   if (!toFreeze.empty()) awakeBodies -= static_cast<int>(toFreeze.size());
+  world->Prune();
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -1001,6 +1143,7 @@ void PhysicsWorld::Impl::WriteBack() {
   for (int i = 0; i < dynamic.size(); ++i) {
     btRigidBody* rb = dynamic[i];
     auto* b = static_cast<BodyRec*>(rb->getUserPointer());
+    if (!b->simulating) continue;
     bool active = rb->isActive();
     if (active) ++awakeBodies;
     // Once more after it fell asleep: the step that put it to sleep also moved it.
@@ -1067,7 +1210,8 @@ void PhysicsWorld::Impl::UpdateContacts() {
         for (int k = 0; k < manifold->getNumContacts(); ++k) {
           const btManifoldPoint& pt = manifold->getContactPoint(k);
           if (pt.getDistance() >= 0) continue;
-          ColliderRec* oc = ColliderOf(other, ghostFirst ? pt.m_index1 : pt.m_index0);
+          ColliderRec* oc = ColliderOf(other, ghostFirst ? pt.m_index1 : pt.m_index0,
+                                       ghostFirst ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
           if (!oc || oc == c) continue;
           found.push_back({PairKey(c, oc), c, oc});
         }
@@ -1140,12 +1284,22 @@ void PhysicsWorld::Impl::UpdateContacts() {
 
 // --- queries --------------------------------------------------------------------------------
 
-ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) const {
+ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex, const btVector3& point) const {
   if (!o) return nullptr;
   if (o->getUserIndex() == detail::kUserCollider) return static_cast<ColliderRec*>(o->getUserPointer());
   if (o->getUserIndex() == detail::kUserBody) {
     auto* b = static_cast<BodyRec*>(o->getUserPointer());
     if (b->solids.size() == 1) return b->solids[0];
+    if (b->merged) {
+      const btVector3 local = (o->getWorldTransform() * b->comInverse).invXform(point);
+      ColliderRec* nearest = nullptr;
+      float best = 0;
+      for (ColliderRec* c : b->solids) {
+        const float d = OutsideBox(*c, local);
+        if (!nearest || d < best) nearest = c, best = d;
+      }
+      return nearest;
+    }
     if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(childIndex)];
   }
   return nullptr;
@@ -1157,6 +1311,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   const PhysicsWorld::Impl* impl = nullptr;
   uint32_t mask = kAllLayers;
   bool triggers = true;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
   ColliderRec* hit = nullptr;
   btVector3 normal{0, 0, 0};
 
@@ -1165,7 +1320,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRec* c = impl->ColliderOf(r.m_collisionObject, child);
+    ColliderRec* c = impl->ColliderOf(r.m_collisionObject, child, from.lerp(to, r.m_hitFraction));
     if (!c || (physics::LayerBit(c->layer) & mask) == 0 || (!triggers && c->trigger)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -1191,7 +1346,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     if (cp.getDistance() >= 0) return 0;
     bool probeFirst = w0->getCollisionObject() == probe;
     const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-    ColliderRec* c = impl->ColliderOf(other, probeFirst ? index1 : index0);
+    ColliderRec* c = impl->ColliderOf(other, probeFirst ? index1 : index0,
+                                      probeFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
     if (!c || (physics::LayerBit(c->layer) & mask) == 0 || (!triggers && c->trigger)) return 0;
     if (std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
     return 0;
@@ -1212,6 +1368,8 @@ bool PhysicsWorld::Impl::RayCast(Vec3 origin, Vec3 direction, RayHit& hit, float
   cb.impl = this;
   cb.mask = mask;
   cb.triggers = triggerHits == TriggerHits::Include;
+  cb.from = from;
+  cb.to = to;
   world->rayTest(from, to, cb);
   if (!cb.hit) return false;
   hit.distance = cb.m_closestHitFraction * reach;
