@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -27,50 +28,88 @@ Influence InfluenceOf(const BoneWeights& w) {
 
 using CellKey = std::tuple<int, int, int>;
 
-}  // namespace
+using Blocks = std::vector<std::vector<int>>;
 
-std::vector<std::vector<int>> GroupRigidBlocks(const SkinBody& body) {
-  const size_t n = std::min(body.cells.size(), body.weights.size());
-  std::map<Influence, int> groups;
-  std::vector<int> group(n);
-  std::map<CellKey, int> at;  // cell -> cube
-  for (size_t i = 0; i < n; ++i) {
-    group[i] = groups.emplace(InfluenceOf(body.weights[i]), static_cast<int>(groups.size())).first->second;
-    const Cell c = body.cells[i];
-    at.emplace(CellKey{c.x, c.y, c.z}, static_cast<int>(i));
-  }
-  // Bottom up, so that blocks sit on whole rows; each free cube tries to be the low corner of
-  // the largest block that fits.
-  std::vector<int> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    const Cell p = body.cells[static_cast<size_t>(a)], q = body.cells[static_cast<size_t>(b)];
-    return std::tie(p.y, p.z, p.x) < std::tie(q.y, q.z, q.x);
-  });
+// Greedy packing of one group's cubes: in the given order, each free cube becomes the low
+// corner of the largest box of free cubes that fits, the box aligned to the lattice of
+// `parity` (a negative one: any alignment).
+Blocks Pack(const std::vector<int>& cubes, const std::vector<Cell>& cells, const std::map<CellKey, int>& at,
+            const std::function<bool(Cell, Cell)>& before, Cell parity) {
   static constexpr std::array<Cell, 7> kSizes = {Cell{2, 2, 2}, Cell{2, 2, 1}, Cell{2, 1, 2}, Cell{1, 2, 2},
                                                  Cell{2, 1, 1}, Cell{1, 2, 1}, Cell{1, 1, 2}};
-  std::vector<bool> taken(n, false);
-  std::vector<std::vector<int>> blocks;
+  std::vector<int> order = cubes;
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return before(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)]);
+  });
+  std::map<int, bool> taken;
+  for (int c : cubes) taken[c] = false;
+  Blocks blocks;
   for (int first : order) {
-    if (taken[static_cast<size_t>(first)]) continue;
-    const Cell corner = body.cells[static_cast<size_t>(first)];
+    if (taken[first]) continue;
+    const Cell corner = cells[static_cast<size_t>(first)];
     for (const Cell& size : kSizes) {
-      std::vector<int> members;
       bool fits = true;
+      for (int a = 0; a < 3 && fits; ++a) {
+        fits = parity[a] < 0 || size[a] == 1 || ((corner[a] - parity[a]) % 2 + 2) % 2 == 0;
+      }
+      std::vector<int> members;
       for (int dx = 0; dx < size.x && fits; ++dx)
         for (int dy = 0; dy < size.y && fits; ++dy)
           for (int dz = 0; dz < size.z && fits; ++dz) {
             auto it = at.find(CellKey{corner.x + dx, corner.y + dy, corner.z + dz});
-            fits = it != at.end() && !taken[static_cast<size_t>(it->second)] &&
-                   group[static_cast<size_t>(it->second)] == group[static_cast<size_t>(first)];
+            auto t = it == at.end() ? taken.end() : taken.find(it->second);
+            fits = t != taken.end() && !t->second;
             if (fits) members.push_back(it->second);
           }
       if (!fits) continue;
-      for (int m : members) taken[static_cast<size_t>(m)] = true;
+      for (int m : members) taken[m] = true;
       std::sort(members.begin(), members.end());
       blocks.push_back(std::move(members));
       break;
     }
+  }
+  return blocks;
+}
+
+// Bodies the packing leaves: its blocks and the cubes in none.
+size_t BodiesOf(const Blocks& blocks, size_t cubes) {
+  size_t inBlocks = 0;
+  for (const auto& b : blocks) inBlocks += b.size();
+  return blocks.size() + (cubes - inBlocks);
+}
+
+}  // namespace
+
+std::vector<std::vector<int>> GroupRigidBlocks(const SkinBody& body) {
+  const size_t n = std::min(body.cells.size(), body.weights.size());
+  std::map<Influence, std::vector<int>> groups;
+  std::map<CellKey, int> at;  // cell -> cube
+  for (size_t i = 0; i < n; ++i) {
+    groups[InfluenceOf(body.weights[i])].push_back(static_cast<int>(i));
+    const Cell c = body.cells[i];
+    at.emplace(CellKey{c.x, c.y, c.z}, static_cast<int>(i));
+  }
+  // Several packings of each group, bottom up or from a side, free or on a lattice; the one
+  // with the fewest bodies wins (the first of equals).
+  const std::array<std::function<bool(Cell, Cell)>, 4> orders = {
+      [](Cell p, Cell q) { return std::tie(p.y, p.z, p.x) < std::tie(q.y, q.z, q.x); },
+      [](Cell p, Cell q) { return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z); },
+      [](Cell p, Cell q) { return std::tie(p.z, p.x, p.y) < std::tie(q.z, q.x, q.y); },
+      [](Cell p, Cell q) { return std::make_tuple(p.y, -p.z, -p.x) < std::make_tuple(q.y, -q.z, -q.x); }};
+  std::vector<Cell> parities = {Cell{-1, -1, -1}};
+  for (int p = 0; p < 8; ++p) parities.push_back(Cell{p & 1, (p >> 1) & 1, (p >> 2) & 1});
+  Blocks blocks;
+  for (const auto& [influence, cubes] : groups) {
+    Blocks best;
+    size_t bestBodies = 0;
+    for (const auto& order : orders) {
+      for (const Cell& parity : parities) {
+        Blocks packed = Pack(cubes, body.cells, at, order, parity);
+        const size_t count = BodiesOf(packed, cubes.size());
+        if (best.empty() || count < bestBodies) best = std::move(packed), bestBodies = count;
+      }
+    }
+    for (auto& b : best) blocks.push_back(std::move(b));
   }
   std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
   return blocks;

@@ -282,6 +282,7 @@ struct PhysicsWorld::Impl {
   int awakeBodies = 0;
   long long steps = 0;
   long long skippedSteps = 0;
+  double lastStepMs = 0;
 };
 
 }  // namespace vd

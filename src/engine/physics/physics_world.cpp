@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vd {
@@ -1491,6 +1492,10 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
   s.colliders = static_cast<int>(_impl->colliders.size());
   s.triggers = static_cast<int>(_impl->triggers.size());
   s.pairs = _impl->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+  s.manifolds = _impl->dispatcher->getNumManifolds();
+  for (int i = 0; i < s.manifolds; ++i) {
+    if (_impl->dispatcher->getManifoldByIndexInternal(i)->getNumContacts() > 0) ++s.touchingManifolds;
+  }
   s.overlaps = static_cast<int>(_impl->overlaps.size());
   s.joints = 0;
   for (auto& j : _impl->joints) {
@@ -1498,10 +1503,15 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
   }
   s.steps = _impl->steps;
   s.skippedSteps = _impl->skippedSteps;
+  s.lastStepMs = _impl->lastStepMs;
   return s;
 }
 
-void PhysicsWorld::OnFixedStep(float dt) { _impl->Step(dt); }
+void PhysicsWorld::OnFixedStep(float dt) {
+  const auto start = std::chrono::steady_clock::now();
+  _impl->Step(dt);
+  _impl->lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 VD_ENGINE_MODULE(PhysicsWorld, 10);
 

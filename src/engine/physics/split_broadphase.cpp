@@ -19,6 +19,8 @@ btScalar MarginFor(const btVector3& aabbMin, const btVector3& aabbMax, bool pass
   return passive ? btMin(btMax(0.5f * smallest, 0.01f), 0.1f) : btMin(btMax(0.05f * smallest, 0.001f), 0.05f);
 }
 
+constexpr btScalar kLookAhead = 3;
+
 // m_userIndex3 == 1 marks a sleeping dynamic body held static: it must still meet kinematic
 // bodies that may push it awake, so it stays in the active tree.
 bool IsPassive(const void* userPtr) {
@@ -141,12 +143,16 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* /*dispatcher*/) {
   auto* p = static_cast<Proxy*>(proxy);
+  const btVector3 moved = aabbMin - p->m_aabbMin;
   p->m_aabbMin = aabbMin;
   p->m_aabbMax = aabbMax;
   btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
   if (p->leaf->volume.Contain(volume)) return;
   btScalar m = MarginFor(aabbMin, aabbMax, p->passive);
   volume.Expand(btVector3(m, m, m));
+  // A body on the move is filed ahead along its way, a few steps' worth, so that a falling
+  // cube is not searched for anew every step.
+  if (!p->passive) volume.SignedExpand(moved * kLookAhead);
   (p->passive ? _passive : _active).update(p->leaf, volume);
   FindPairs(*p);
 }
