@@ -1,5 +1,5 @@
 // Inside the physics module: the records behind the components and the Bullet world that holds
-// them. Included only by src/engine/physics/*.cpp.
+// them. Included only by src/engine/physics/*.cpp (physics_world.cpp lists which does what).
 //
 //   conversions          glm <-> Bullet
 //   records              BodyRec, ColliderRec, JointRec
