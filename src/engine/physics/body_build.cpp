@@ -95,6 +95,8 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRec& b) {
 void PhysicsWorld::Impl::RebuildCollider(ColliderRec& c) {
   c.dirty = false;
   Collider& comp = *c.component;
+  const int oldLayer = c.layer;
+  const Vec3 oldScale = c.builtScale;
   c.layer = c.object->Layer();
   c.trigger = comp.IsTrigger();
   c.builtScale = c.transform->LossyScale();
@@ -102,14 +104,18 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderRec& c) {
   c.center = desc.center;
   std::string problem = comp.Problem();
   if (problem.empty() && (!Finite(c.builtScale) || !Finite(desc.center))) problem = "its scale or center is not finite";
-  if (c.shape) retiredShapes.push_back(std::move(c.shape));
+  // A collider that only moved to another body (a cube joining its block) keeps its shape.
+  const bool sameShape = problem.empty() && c.shape && c.valid && oldLayer == c.layer && oldScale == c.builtScale &&
+                         SameShape(desc, c.builtShape);
+  c.builtShape = desc;
+  if (c.shape && !sameShape) retiredShapes.push_back(std::move(c.shape));
   if (!problem.empty()) {
     if (problem != c.problem) {
       Log::Warning("{} on '{}': {}; it takes no part in physics", comp.TypeName(), c.object->Name(), problem);
     }
     c.problem = problem;
     c.valid = false;
-  } else {
+  } else if (!sameShape) {
     c.problem.clear();
     c.shape = MakeShape(desc, c.builtScale);
     c.shape->setUserPointer(&layers);

@@ -56,6 +56,7 @@ struct ColliderRec {
   btTransform offset = btTransform::getIdentity();  // pose relative to the body's object
   Vec3 builtScale{1};
   Vec3 center{0};       // of the shape, in the object's local space
+  ColliderShape builtShape;  // the settings `shape` was made from
   std::string problem;  // last warned problem, so that a bad setting warns once
   int layer = 0;
   bool trigger = false;
@@ -257,7 +258,8 @@ struct PhysicsWorld::Impl {
   std::vector<detail::BodyRec*> written;
   std::vector<detail::BodyRec*> toWake, toFreeze;
   std::vector<detail::BodyRec*> toSwitch;                   // kinematic switches to apply
-  std::vector<std::unique_ptr<detail::BodyRec>> removedBodies;  // freed at the end of the flush
+  std::vector<std::unique_ptr<detail::BodyRec>> removedBodies;  // named by lists until the flush
+  std::vector<std::unique_ptr<detail::BodyRec>> freeLater;      // then freed at the next step
   std::vector<btBroadphaseProxy*> refreshProxies;
   int frozenBodies = 0;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next rebuild

@@ -138,6 +138,7 @@ void PhysicsWorld::Impl::DetachAll() {
   for (auto& b : removedBodies) RemoveFromWorld(*b);
   world->Prune();
   removedBodies.clear();
+  freeLater.clear();
   toSwitch.clear();
   joints.clear();
   colliders.clear();
@@ -238,6 +239,9 @@ void PhysicsWorld::Impl::FreeRemovedBodies() {
   auto gone = [](BodyRec* b) { return b->removed; };
   std::erase_if(movedKinematic, gone);
   std::erase_if(toSwitch, gone);
+  // Nothing names them any more; freeing a thousand of them waits for the next step, so that
+  // the frame of a break does not pay for it too.
+  for (auto& b : removedBodies) freeLater.push_back(std::move(b));
   removedBodies.clear();
 }
 

@@ -128,6 +128,7 @@ void PhysicsWorld::Impl::Prepare() {
 // --- step -----------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::Step(float dt) {
+  freeLater.clear();
   Prepare();
   ++steps;
   if (!changed && awakeBodies == 0) {

@@ -75,6 +75,11 @@ float OutsideBox(const ColliderRec& c, const btVector3& local) {
   return out.length2();
 }
 
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height &&
+         a.axis == b.axis;
+}
+
 int DepthOf(const Transform* t) {
   int d = 0;
   for (const Transform* p = t->Parent(); p; p = p->Parent()) ++d;

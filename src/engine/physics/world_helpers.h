@@ -20,6 +20,7 @@ bool MergedBox(const std::vector<ColliderRec*>& solids, std::unique_ptr<btBoxSha
 // How far a point (in the body's object space) lies outside a collider's box; 0 inside.
 float OutsideBox(const ColliderRec& c, const btVector3& local);
 int DepthOf(const Transform* t);
+bool SameShape(const ColliderShape& a, const ColliderShape& b);
 bool Finite(Vec3 v);
 uint64_t PairKey(const ColliderRec* a, const ColliderRec* b);
 RigidBody* LiveBodyOn(const SceneObject& o);
