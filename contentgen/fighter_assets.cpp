@@ -5,6 +5,7 @@
 #include "contentgen/image.h"
 #include "contentgen/ragdoll_assets.h"
 #include "contentgen/weapon_assets.h"
+#include "contentgen/voxel_blocks.h"
 #include "engine/anim/skinned_mesh.h"
 #include "engine/core/log.h"
 #include "game/fighters/fighter_layers.h"
@@ -178,6 +179,7 @@ nlohmann::json SkinMeshJson(const Rig& rig, const SkinBody& body) {
 }
 
 ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
+  const auto blocks = GroupRigidBlocks(body);
   ordered_json cubes = ordered_json::array(), voxelIds = ordered_json::array();
   for (size_t i = 0; i < body.positions.size(); ++i) {
     const std::string id = fmt::format("v{}", i);
@@ -211,9 +213,10 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
          {"_fakeBones", BoneIds(rig)},
          {"_texture2D", "humanoid/skins/" + body.name + ".png"},
          {"_voxels", std::move(voxelIds)},
+         {"_blocks", BlockIds(blocks)},
          {"_weaponLeft", "anchorL"},
          {"_weaponRight", "anchorR"}}}},
-      {"children", std::move(cubes)}};
+      {"children", BlockedCubes(blocks, std::move(cubes), game::layers::kVoxel, 0.05)}};
   ordered_json skin = {
       {"id", "skin"},
       {"name", "Skin_" + body.name},
