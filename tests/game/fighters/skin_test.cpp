@@ -95,14 +95,20 @@ TEST_F(FighterTest, TheGeneratedSkinsKeepTheContentRules) {
     vd::Transform* skeleton = &skin->CharacterRig()->GetTransform();
     EXPECT_FALSE(skin->CharacterVoxel()->GetTransform().IsChildOf(skeleton)) << "the body sits outside the skeleton";
     EXPECT_FALSE(skin->CharacterDummyPoint()->GetTransform().IsChildOf(skeleton)) << "so do the handles";
-    // Below the skeleton: the rig's bones, and the anchors and markers that turn with them.
-    int bones = 0, others = 0;
+    // Below the skeleton: the rig's bones, and the anchors and markers that turn with them;
+    // the anchors hold the hands' weapons.
+    int bones = 0, others = 0, hands = 0;
     for (auto* t : skeleton->GetObject().GetComponentsInChildren<vd::Transform>(true)) {
       if (t == skeleton) continue;
+      if (t->GetObject().GetComponentInParent<game::WeaponContain>(true)) {
+        hands += t->GetObject().GetComponent<game::WeaponContain>() != nullptr;
+        continue;
+      }
       t->GetObject().GetComponent<game::CharacterIK>() ? ++bones : ++others;
     }
     EXPECT_EQ(bones, 17);
     EXPECT_EQ(others, 6) << "two weapon anchors and four handle markers";
+    EXPECT_EQ(hands, 2) << "a weapon container in each hand";
     for (auto& v : skin->CharacterVoxel()->Voxels()) {
       ASSERT_EQ(v->GetObject().Layer(), game::layers::kVoxel);
       ASSERT_TRUE(v->Body() && v->Body()->IsKinematic());
