@@ -1,9 +1,11 @@
 #include "game/fighters/player_controller.h"
 
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/object/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/audio/sound_manager.h"
@@ -125,12 +127,30 @@ vd::Vec3 PlayerController::ShotForce(float power) const {
 
 void PlayerController::Shot(float power) {
   _isShot = true;
-  (void)ShotForce(power);
+  CharacterSkin* skin = _currentSkin.Get();
+  RagdollController* ragdoll = skin ? skin->RagdollController() : nullptr;
+  if (!ragdoll) {
+    vd::Log::Warning("PlayerController '{}': no rag doll to launch", GetObject().Name());
+    return;
+  }
+  ragdoll->SetActiveRagdoll(true);
+  ragdoll->AddForce(ShotForce(power));
+  _shotStepTime = vd::Engine::Current().Clock().FixedTime();
 }
 
 void PlayerController::OnFrame() {
   if (vd::Time::Frame() % kRestCheckFrames != 0) return;
   if (_isWin || !_isShot) return;
+  // The launch zeroes the bodies' speed and its force acts in the next physics step: until that
+  // step the body would pass for one at rest where it stands.
+  if (vd::Engine::Current().Clock().FixedTime() <= _shotStepTime) return;
+  CharacterSkin* skin = _currentSkin.Get();
+  RagdollController* ragdoll = skin ? skin->RagdollController() : nullptr;
+  vd::RigidBody* root = ragdoll ? ragdoll->RootIK() : nullptr;
+  if (!root) return;
+  if (root->Position().y >= 1) return;
+  if (glm::length(root->Velocity()) >= 1) return;
+  if (GamePlayManager* game = GamePlayManager::I()) game->GameWin();
 }
 
 void PlayerController::OnTriggerContact(vd::Collider& other) {
@@ -142,13 +162,28 @@ void PlayerController::OnTriggerContact(vd::Collider& other) {
 
 void PlayerController::OnPlayerChangeSkin() { Init(); }
 
-void PlayerController::OnPlayerChangeWeapon() {}
+namespace {
+TypeWeapon SelectedWeapon() { return DataManager::I ? DataManager::I->SaveData().WeaponSelected : TypeWeapon::Sword; }
+}  // namespace
+
+void PlayerController::OnPlayerChangeWeapon() {
+  CharacterSkin* skin = _currentSkin.Get();
+  CharacterWeapon* weapons = skin ? skin->CharacterWeapon() : nullptr;
+  if (!weapons) return;
+  weapons->HideAll();
+  weapons->Select(this, SelectedWeapon());
+}
 
 void PlayerController::OnOpenCloseShop(bool b) {
+  CharacterSkin* skin = _currentSkin.Get();
+  CharacterWeapon* weapons = skin ? skin->CharacterWeapon() : nullptr;
   if (b) {
+    if (weapons) weapons->Select(this, SelectedWeapon());
+    // One loop at a time: a second opening would leave the first one running unseen.
     _coChangeAnimIdleAction.Stop();
     _coChangeAnimIdleAction = StartRoutine(IE_ChangeAnimIdeAction());
   } else {
+    if (weapons) weapons->HideAll();
     _coChangeAnimIdleAction.Stop();
   }
 }

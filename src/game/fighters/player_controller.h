@@ -3,6 +3,9 @@
 // and asks for the clash after its run time in real time; it dies on a trap, flies as a rag
 // doll on bonus levels and reports its win when it comes to rest; in the shop it shows the
 // selected weapon and plays random idle animations.
+//
+// Mends: a trap leaves a fighter that has died or won alone; the rest check waits for the
+// launch's physics step, so a body is not taken for one at rest before it has flown.
 #pragma once
 
 #include "engine/core/math.h"
@@ -51,6 +54,7 @@ class PlayerController : public Character, public PlayerFighter {
   vd::Vec2 _powerShot{0};
   vd::RoutineHandle _coChangeAnimIdleAction;
   bool _isShot = false;
+  double _shotStepTime = 0;
 };
 
 }  // namespace game

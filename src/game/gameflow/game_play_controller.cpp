@@ -220,7 +220,9 @@ void GamePlayController::Fight_TimeOut() {
 
 vd::Routine GamePlayController::IE_SlowMotion() {
   while (vd::Time::Scale() >= kSlowMotionFloor) {
-    if (IsPlaying()) vd::Time::SetScale(vd::Time::Scale() - kSlowMotionStep);
+    // A reload put the speed back: the wave is leaving and stays at normal speed.
+    GamePlayManager* game = GamePlayManager::I();
+    if (IsPlaying() && !(game && game->IsReloading())) vd::Time::SetScale(vd::Time::Scale() - kSlowMotionStep);
     co_await vd::EndOfFrame();
   }
 }

@@ -49,8 +49,8 @@ class GamePlayController : public Singleton<GamePlayController>, public ILevelIn
   LevelInfoNormalSO* LevelInfoNormal() const { return _levelInfoNormal.Get(); }
   LevelInfoBonusSO* LevelInfoBonus() const { return _levelInfoBonus.Get(); }
   // Coins picked up in this bonus level; the pick-ups add to it.
-  int CoinBonus() const { return _coinBonus; }
-  void SetCoinBonus(int coins) { _coinBonus = coins; }
+  int CoinBonus() const override { return _coinBonus; }
+  void SetCoinBonus(int coins) override { _coinBonus = coins; }
 
   PlayerController* Player() const { return _playerController.Get(); }
   EnemyController* Enemy() const { return _enemyController.Get(); }

@@ -1,12 +1,13 @@
 // One auto-started wave of a fresh save, frame by frame: the intro's steps at their game
 // times, the weapon offer, the choice, the push, the clash after the run time in real time,
-// the slow motion's fifty lowerings to an eighth and its hold, and both outcomes (a blow that
-// kills the enemy, the time-out), each reported once.
+// the slow motion's fifty lowerings to an eighth and its hold, and both outcomes (the sword's
+// first touch of the enemy, the time-out), each reported once.
 #include "fixtures/game_flow.h"
 
 #include "engine/anim/animator.h"
 #include "engine/app/engine.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
 #include "game/data/data_manager.h"
 #include "game/data/weapon_config.h"
 #include "game/fighters/enemy_controller.h"
@@ -168,37 +169,80 @@ TEST_F(WaveFlow, TheChoiceOpensTheHandlesAndThePushRunsToTheClashAfterTheRunTime
   EXPECT_TRUE(AnimatorOf(player)->IsInState("Run"));
   EXPECT_TRUE(AnimatorOf(Level().Enemy())->IsInState("Run"));
 
-  auto scales = RunThroughClash([] { return Game().StateGame != TypeStateGame::Playing; });
+  int frames = 0;
+  RunThroughClash([&] { return ++frames == 2; });
   // The clash comes the run time after the push, in real time, whatever the game clock did.
   EXPECT_NEAR(clashReal - pushReal, player->TimeFightAfterRun(), GameFlowSession::kStep + 1e-6);
-  EXPECT_EQ(s.CurrentView(), "CamLose") << "nothing touched: the time-out lost the duel";
+  EXPECT_EQ(s.CurrentView(), "CamFight");
   EXPECT_EQ(s.fights, 1);
+  EXPECT_FALSE(AnimatorOf(player)->Enabled()) << "the rig alone blends it back into its pose";
+  EXPECT_FALSE(AnimatorOf(Level().Enemy())->Enabled());
 }
 
-TEST_F(WaveFlow, TheClashLowersTheTimeScaleFiftyTimesToAnEighthAndTheTimeOutLosesOnce) {
+TEST_F(WaveFlow, TheClashSlowsTimeFiftyStepsToAnEighthHoldsItAndTheFirstBlowWinsOnce) {
   ToThePush();
   game::PlayerController* player = Level().Player();
+  game::EnemyController* enemy = Level().Enemy();
   auto scales = RunThroughClash([] { return Game().StateGame != TypeStateGame::Playing; });
   ASSERT_GE(scales.size(), 60u);
   EXPECT_NEAR(scales[0], 1.0f - 2 * game::GamePlayController::kSlowMotionStep, 1e-6f)
       << "lowered inside the clash and again at the end of its frame";
   EXPECT_EQ(Lowerings(scales, 1.0f), 50);
-  // Then one lowering a frame: the scale reaches its floor 49 frames after the clash's.
+  // Then one lowering a frame: the scale reaches its floor 48 frames after the clash's.
   EXPECT_NEAR(scales[48], 0.125f, 1e-5f);
   EXPECT_GT(scales[47], 0.135f);
-  float lowest = *std::min_element(scales.begin(), scales.end() - 1);
-  EXPECT_NEAR(lowest, 0.125f, 1e-5f);
   // Held at an eighth until the result.
-  int held = 0;
-  for (size_t i = 0; i + 1 < scales.size(); ++i) held += std::abs(scales[i] - lowest) < 1e-6f;
-  EXPECT_GT(held, 100);
+  for (size_t i = 48; i + 1 < scales.size(); ++i) ASSERT_NEAR(scales[i], 0.125f, 1e-5f) << "frame " << i;
+  EXPECT_GT(scales.size(), 100u);
 
-  // The time-out: 1.5 s of game time after the clash, the player's fighter dies.
+  // The player's sword reached a cube of the enemy first (the default stance against this
+  // wave's guard): the enemy breaks, the player wins, once.
+  ASSERT_EQ(Game().StateGame, TypeStateGame::GameWin);
+  EXPECT_TRUE(enemy->IsDie());
+  EXPECT_TRUE(player->IsWin());
+  EXPECT_FALSE(player->IsDie());
+  EXPECT_FLOAT_EQ(vd::Time::Scale(), 1.0f);
+  EXPECT_EQ(s.gameEnd, 1);
+  EXPECT_EQ(s.CurrentView(), "CamWin");
+  EXPECT_LT(s.GetEngine().Clock().Now() - clashGame, game::GamePlayController::kTimeOutSeconds);
+  // The last (only) wave of level 0: level 1, wave 0, saved at once.
+  EXPECT_EQ(game::DataManager::I->SaveData().Level, 1);
+  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 0);
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, 1);
+
+  // The time-out finds the duel over; the win screen comes 2.5 s after the win.
+  const double won = s.GetEngine().Clock().Now();
+  s.RunGameSeconds(2.5 - GameFlowSession::kStep);
+  EXPECT_FALSE(player->IsDie());
+  EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
+  EXPECT_EQ(s.gameEnd, 1);
+  EXPECT_FALSE(s.IsShown("PanelGameWin"));
+  s.Frame();
+  EXPECT_TRUE(s.IsShown("PanelGameWin"));
+  EXPECT_NEAR(s.GetEngine().Clock().Now() - won, 2.5, 1e-6);
+  EXPECT_FALSE(s.IsShown("PanelGameOver"));
+}
+
+TEST_F(WaveFlow, WithoutABlowTheTimeOutLosesOnce) {
+  ToThePush();
+  game::PlayerController* player = Level().Player();
+  game::EnemyController* enemy = Level().Enemy();
+  int frames = 0;
+  RunThroughClash([&] { return ++frames == 2; });
+  // Out of each other's reach: nothing can touch before the time-out.
+  for (game::Character* c : {static_cast<game::Character*>(player), static_cast<game::Character*>(enemy)}) {
+    vd::tween::KillTarget(&c->GetTransform());
+    c->GetTransform().SetPosition({c->PosStart() * 2, 0, 0});
+  }
+  ASSERT_TRUE(s.RunUntil([] { return Game().StateGame != TypeStateGame::Playing; }, 2000));
+
+  // 1.5 s of game time after the clash the player's fighter dies: the duel is lost.
   EXPECT_EQ(Game().StateGame, TypeStateGame::GameOver);
   EXPECT_NEAR(s.GetEngine().Clock().Now() - clashGame, game::GamePlayController::kTimeOutSeconds, 0.01);
   EXPECT_FLOAT_EQ(vd::Time::Scale(), 1.0f);
   EXPECT_TRUE(player->IsDie());
-  EXPECT_TRUE(Level().Enemy()->IsWin());
+  EXPECT_TRUE(enemy->IsWin());
+  EXPECT_EQ(s.CurrentView(), "CamLose");
   EXPECT_EQ(s.gameEnd, 1);
 
   // The game-over screen 2.5 s later; the level stays where it was.
@@ -209,36 +253,6 @@ TEST_F(WaveFlow, TheClashLowersTheTimeScaleFiftyTimesToAnEighthAndTheTimeOutLose
   EXPECT_EQ(s.gameEnd, 1);
   EXPECT_EQ(game::DataManager::I->SaveData().Level, 0);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, 0);
-}
-
-TEST_F(WaveFlow, AKillingBlowWinsOnceSavesTheNextLevelAndTheTimeOutLeavesTheWinAlone) {
-  ToThePush();
-  game::EnemyController* enemy = Level().Enemy();
-  game::PlayerController* player = Level().Player();
-  int frames = 0;
-  auto scales = RunThroughClash([&] { return ++frames == 20; });
-  // A blow in the slow motion: the enemy's fighter dies.
-  enemy->TakeDamage();
-  enemy->TakeDamage();
-  EXPECT_TRUE(enemy->IsDie());
-  EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
-  EXPECT_FLOAT_EQ(vd::Time::Scale(), 1.0f);
-  EXPECT_EQ(s.gameEnd, 1);
-  EXPECT_TRUE(player->IsWin());
-  EXPECT_EQ(s.CurrentView(), "CamWin");
-  // The last (only) wave of level 0: level 1, wave 0, saved at once.
-  EXPECT_EQ(game::DataManager::I->SaveData().Level, 1);
-  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 0);
-  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, 1);
-
-  // The slow motion stops lowering, and the time-out finds the duel over.
-  s.RunGameSeconds(2.0);
-  EXPECT_FLOAT_EQ(vd::Time::Scale(), 1.0f);
-  EXPECT_FALSE(player->IsDie());
-  EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
-  EXPECT_EQ(s.gameEnd, 1);
-  EXPECT_TRUE(s.RunUntil([&] { return s.IsShown("PanelGameWin"); }, 64));
-  EXPECT_FALSE(s.IsShown("PanelGameOver"));
 }
 
 }  // namespace
