@@ -173,7 +173,7 @@ vd::Routine GamePlayController::IE_ActiveBonus() {
 
 void GamePlayController::SelectWeapon(WeaponInfoSO* weaponInfoSO) {
   // One choice per duel: a late advertisement reward or a second tap chooses nothing more.
-  if (!weaponInfoSO || _weaponChosen || _isLevelBonus) return;
+  if (!weaponInfoSO || _weaponChosen) return;
   _weaponChosen = true;
   if (PanelInGame* panel = InGame()) {
     if (game::UIWeaponSelect* row = panel->UIWeaponSelect()) row->Hide();
