@@ -3,6 +3,7 @@
 #include "engine/core/number_text.h"
 #include "game/core/static.h"
 #include "game/data/data_manager.h"
+#include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
 
 namespace game {
@@ -50,9 +51,18 @@ void PanelGameOver::Again_OnClick() {
 }
 
 void PanelGameWinBonus::Describe(vd::TypeBuilder<PanelGameWinBonus>& t) {
+  t.Field("_txtCoins", &PanelGameWinBonus::_txtCoins);
   t.Method("Next_OnClick", &PanelGameWinBonus::Next_OnClick);
 }
 VD_REGISTER(PanelGameWinBonus)
+
+void PanelGameWinBonus::OnEnable() {
+  vd::Text* label = _txtCoins.Get();
+  GamePlayController* level = GamePlayController::I();
+  if (!label || !level) return;
+  const int coins = level->CoinBonus();
+  label->SetText(coins > 0 ? "Nice throw! " + vd::FormatThousands(coins) + " coins picked up." : "Nice throw!");
+}
 
 void PanelGameWinBonus::Next_OnClick() {
   Static::TypeBonus = 1;

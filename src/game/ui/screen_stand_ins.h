@@ -55,6 +55,13 @@ class PanelGameWinBonus : public PanelBase {
  public:
   static void Describe(vd::TypeBuilder<PanelGameWinBonus>& t);
   void Next_OnClick();
+
+ protected:
+  // What the throw picked up.
+  void OnEnable() override;
+
+ private:
+  vd::Ref<vd::Text> _txtCoins;
 };
 
 }  // namespace game
