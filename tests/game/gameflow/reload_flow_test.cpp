@@ -32,7 +32,7 @@ class ReloadFlow : public ::testing::Test {
   void Begin() {
     s = std::make_unique<GameFlowSession>(data.Path());
     s->Start();
-    ASSERT_TRUE(s->RunUntilGameReady());
+    ASSERT_TRUE(s->FastForwardUntil([&] { return s->gameReady > 0; }));
   }
   // From game ready of an auto-started wave: the offer, the first card, the push.
   void PlayToThePush() {

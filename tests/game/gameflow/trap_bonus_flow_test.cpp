@@ -55,7 +55,7 @@ TEST(TrapFlow, ATrapKillsThePlayerOnItsRunAndTheClashThatFollowsChangesNothing) 
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = kTrapLevel; });
   GameFlowSession s(data.Path());
   s.Start();
-  ASSERT_TRUE(s.RunUntilGameReady());
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
   ASSERT_NE(game::TrapController::I(), nullptr);
   ASSERT_TRUE(game::TrapController::I()->TrapDown()->ActiveSelf()) << "the wave shows its trap";
   ASSERT_TRUE(s.Tap("Play"));
@@ -87,7 +87,7 @@ TEST(BonusFlow, PlayShowsTheOverviewForAFrameThenThePlayerAndTheGaugeAndTheThrow
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = kBonusLevel; });
   GameFlowSession s(data.Path());
   s.Start();
-  ASSERT_TRUE(s.RunUntilGameReady());
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
   ASSERT_TRUE(Level().IsLevelBonus());
   EXPECT_EQ(Game().StateGame, TypeStateGame::Lobby) << "a bonus level never starts by itself";
   auto* probe = vd::CreateObject("ViewProbe")->AddComponent<flowprobe::ViewProbe>();

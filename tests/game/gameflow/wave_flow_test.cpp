@@ -40,7 +40,7 @@ class WaveFlow : public ::testing::Test {
   // Game ready on a fresh save; the intro has begun in that frame.
   void StartWave() {
     s.Start();
-    ASSERT_TRUE(s.RunUntilGameReady());
+    ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
     g0 = s.GetEngine().Clock().Frame();
   }
   // Frames until `frame` (the frame counter after the last one run).
