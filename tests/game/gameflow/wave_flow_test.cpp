@@ -7,7 +7,6 @@
 #include "engine/anim/animator.h"
 #include "engine/app/engine.h"
 #include "engine/time/time.h"
-#include "engine/tween/tween.h"
 #include "game/data/data_manager.h"
 #include "game/data/weapon_config.h"
 #include "game/fighters/enemy_controller.h"
@@ -223,18 +222,19 @@ TEST_F(WaveFlow, TheClashSlowsTimeFiftyStepsToAnEighthHoldsItAndTheFirstBlowWins
   EXPECT_FALSE(s.IsShown("PanelGameOver"));
 }
 
-TEST_F(WaveFlow, WithoutABlowTheTimeOutLosesOnce) {
-  ToThePush();
+TEST_F(WaveFlow, ASwordArmPulledBackReachesNothingAndTheTimeOutLosesOnce) {
+  StartWave();
+  ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
+  ASSERT_TRUE(s.Tap("Card0"));
+  s.Frames(10);
+  // The sword hand dragged back and down: against this wave's high guard nothing touches.
+  vd::Vec2 hand;
+  ASSERT_TRUE(s.HandleOnScreen("HandR", hand));
+  s.DragAt(hand, hand + vd::Vec2(-150, -100));
+  ASSERT_TRUE(s.Tap("Push"));
   game::PlayerController* player = Level().Player();
   game::EnemyController* enemy = Level().Enemy();
-  int frames = 0;
-  RunThroughClash([&] { return ++frames == 2; });
-  // Out of each other's reach: nothing can touch before the time-out.
-  for (game::Character* c : {static_cast<game::Character*>(player), static_cast<game::Character*>(enemy)}) {
-    vd::tween::KillTarget(&c->GetTransform());
-    c->GetTransform().SetPosition({c->PosStart() * 2, 0, 0});
-  }
-  ASSERT_TRUE(s.RunUntil([] { return Game().StateGame != TypeStateGame::Playing; }, 2000));
+  RunThroughClash([] { return Game().StateGame != TypeStateGame::Playing; });
 
   // 1.5 s of game time after the clash the player's fighter dies: the duel is lost.
   EXPECT_EQ(Game().StateGame, TypeStateGame::GameOver);
