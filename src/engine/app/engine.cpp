@@ -61,6 +61,7 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)) {
   _input = std::make_unique<Input>(_config.screenWidth, _config.screenHeight);
   _prefs = std::make_unique<Preferences>(_config.dataDir / "prefs.json");
   _saves = std::make_unique<SaveFileStore>(_config.dataDir / "saves");
+  _saves->RemoveLeftovers();
 
   // The build list gives every scene an index; index 0 starts the game.
   std::string error;
