@@ -1,5 +1,7 @@
 #include "engine/app/engine.h"
 
+#include "engine/app/platform.h"
+
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -34,7 +36,10 @@ std::vector<ModuleFactory> ModuleRegistry::All() {
 }
 
 std::vector<std::filesystem::path> EngineConfig::DefaultContentDirs() {
-  return {std::filesystem::path(VD_CONTENT_DIR), std::filesystem::path(VD_GENERATED_DIR)};
+  // Beside the executable: the game, its tests and its benchmarks find their content alike,
+  // wherever the folder was installed or copied to.
+  static const std::vector<std::filesystem::path> dirs = FindContentFolders(ExecutableFolder());
+  return dirs;
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -45,7 +50,10 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)) {
   g_current = this;
   if (_config.contentDirs.empty()) _config.contentDirs = EngineConfig::DefaultContentDirs();
   std::error_code ec;
-  if (!_config.dataDir.empty()) std::filesystem::create_directories(_config.dataDir, ec);
+  if (!_config.dataDir.empty()) {
+    std::filesystem::create_directories(_config.dataDir, ec);
+    if (ec) Log::Error("The data folder '{}' cannot be made: {}", _config.dataDir.string(), ec.message());
+  }
 
   unsigned seed = _config.seed;
   if (seed == 0) {

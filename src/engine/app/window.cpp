@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <set>
 #include <thread>
 
 namespace vd {
@@ -227,11 +228,7 @@ void AppWindow::PumpEvents(Engine& engine) {
         if (k != Key::Unknown) in.KeyEvent(k, e.type == SDL_KEYDOWN);
         if (k == Key::F12 && e.type == SDL_KEYDOWN) {
           if (RenderModule* r = RenderModule::Current()) {
-            char stamp[32];
-            DateTime now = DeviceClock::Now();
-            std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
-                          now.minute, now.second);
-            auto file = engine.Config().dataDir / "screenshots" / (std::string("screenshot-") + stamp + ".png");
+            auto file = NextScreenshotFile(engine.Config().dataDir / "screenshots", DeviceClock::Now());
             r->RequestScreenshot(file, [file](bool ok, const std::string& error) {
               if (ok) Log::Info("Screenshot written: {}", file.string());
               else Log::Warning("Screenshot failed: {}", error);
@@ -243,6 +240,22 @@ void AppWindow::PumpEvents(Engine& engine) {
       default:
         break;
     }
+  }
+}
+
+std::filesystem::path NextScreenshotFile(const std::filesystem::path& folder, const DateTime& now) {
+  // The file is written a frame later, so names handed out count as taken too.
+  static std::set<std::filesystem::path> handedOut;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    std::string name = std::string("screenshot-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+    std::filesystem::path file = folder / name;
+    if (handedOut.count(file) || std::filesystem::exists(file, ec)) continue;
+    handedOut.insert(file);
+    return file;
   }
 }
 
