@@ -60,6 +60,8 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)) {
     seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   Random::Seed(static_cast<int>(seed));
+  Random::SeedStreams(seed);
+  if (_config.seed == 0) Log::Info("Random seed: {} (--seed {} repeats this run)", seed, seed);
 
   _assets = std::make_unique<AssetStore>(_config.contentDirs);
   _objects = std::make_unique<ObjectSystem>();

@@ -62,12 +62,13 @@ TEST_F(Lifecycle, HookAndPhaseOrderOverALife) {
          b->GetComponent<Probe>()->SetEnabled(true);
        },
        {"b.disable", "a.physics", "a.frame", "a.after", "b.enable"}},
-      {"destroy is deferred: this frame's hooks still run, then disable and destruction",
+      {"destroy is deferred to the end of the frame, and the object marked for it gets no more hooks before "
+       "its disable and destruction",
        [&] {
          vd::Destroy(b);
          Frame();
        },
-       {"a.physics", "b.physics", "a.frame", "b.frame", "a.after", "b.after", "b.disable", "b.destroy"}},
+       {"a.physics", "a.frame", "a.after", "b.disable", "b.destroy"}},
   };
   for (auto& s : steps) {
     Trace().clear();

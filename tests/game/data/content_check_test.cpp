@@ -255,6 +255,22 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
     }
   }
   if (normalCount < 30) p.Add(scene, "_levelInfoSOs") << normalCount << " normal levels, not at least 30";
+  // Past the end the entries from 10 on repeat: whole blocks of five keep the bonus levels
+  // where the level board marks them.
+  if (list.size() > 10 && (list.size() - 10) % 5 != 0) {
+    p.Add(scene, "_levelInfoSOs") << list.size() << " entries: the repeated part is not whole blocks of five";
+  }
+
+  // The shipped play list is the one the builder makes from the normal levels.
+  std::vector<std::string> shipped;
+  for (auto& e : list) shipped.push_back(e ? e->Path() : "<none>");
+  levels->GenFinalLevelConfig();
+  std::vector<std::string> built;
+  for (auto& e : levels->LevelInfoSOs()) built.push_back(e ? e->Path() : "<none>");
+  if (built != shipped) {
+    p.Add(scene, "_levelInfoSOs") << "the builder makes " << built.size() << " entries of _levelNormals, not the "
+                                  << shipped.size() << " shipped";
+  }
 }
 
 void CheckBuildList(const fs::path& root, Problems& p) {
@@ -383,6 +399,7 @@ TEST(ContentCheck, BrokenManagersSceneIsReported) {
       "assets/levels/P.json: field 'PosRotInfos': 0 entries, not one per rig bone (17)",
       "assets/levels/P.json: field 'SprIcon': no icon",
       "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs': the builder makes 0 entries of _levelNormals, not the 3 shipped",
   };
   for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
 }
