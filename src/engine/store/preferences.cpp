@@ -22,7 +22,8 @@ bool ReadEntry(const nlohmann::json& v, std::variant<int, float, std::string>& o
     why = "not one of {\"i\": ...}, {\"f\": ...}, {\"s\": ...}";
     return false;
   }
-  const auto& [kind, value] = *v.items().begin();
+  const std::string kind = v.begin().key();
+  const nlohmann::json& value = v.begin().value();
   if (kind == "i") {
     bool fits = value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > INT32_MAX) &&
                 value.get<int64_t>() >= std::numeric_limits<int>::min() &&

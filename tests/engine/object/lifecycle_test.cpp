@@ -102,6 +102,8 @@ class PhaseProbe : public vd::Component {
     Rec("routine");
     co_await vd::EndOfFrame();
     Rec("end-of-frame");
+    // Asked for in phase 11, the destruction still comes in phase 12 of the same frame.
+    vd::Destroy(&GetObject());
   }
 
  protected:
@@ -130,7 +132,6 @@ TEST(FramePhases, RunInTheirFixedOrder) {
                                      "10:overlay-end"};
   EXPECT_EQ(Trace(), frame1);
   Trace().clear();
-  vd::Destroy(&vd::FindByType<PhaseProbe>()->GetObject());
   f.Runner().Frame(0.02);
   std::vector<std::string> frame2 = {"5:physics-hook", "5:module-fixed", "6:frame",         "7:routine",
                                      "8:tweens",       "9:animators",    "9:after-frame",   "10:render",
