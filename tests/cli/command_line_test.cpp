@@ -55,9 +55,11 @@ TEST_F(GameExe, BadOptionValuesAreRefusedWithExitCode2) {
       {"content folder that is not there", {"--content-dir", "/no/such/folder"}, "--content-dir '/no/such/folder': no such folder"},
       {"screenshot without a window", {"--headless", "--screenshot", "x.png"}, "--screenshot needs a window"},
   };
+  fixtures::RunOptions quick;
+  quick.stopAfterSeconds = 10;  // a refusal is at once; a run that was not refused is cut short
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramRun r = Run(c.args);
+    ProgramRun r = Run(c.args, quick);
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Data folder"), std::string::npos) << "nothing started";

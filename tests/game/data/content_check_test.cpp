@@ -273,7 +273,8 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
   }
 }
 
-void CheckBuildList(const fs::path& root, Problems& p) {
+// The build list, with every scene it names found in the content folders of `engine`.
+void CheckBuildList(vd::Engine& engine, const fs::path& root, Problems& p) {
   auto text = vd::ReadWholeFile(root / "build.json");
   if (!text) {
     p.Add("build.json", "scenes") << "missing";
@@ -290,8 +291,11 @@ void CheckBuildList(const fs::path& root, Problems& p) {
   if (std::find(scenes.begin(), scenes.end(), "PersistentManagers") == scenes.end()) {
     p.Add("build.json", "scenes") << "PersistentManagers is missing";
   }
+  const auto available = engine.Scenes().AvailableScenes();
   for (auto& s : scenes) {
-    if (!fs::exists(root / "scenes" / (s + ".json"))) p.Add("build.json", "scenes") << "no scene file for " << s;
+    if (std::find(available.begin(), available.end(), s) == available.end()) {
+      p.Add("build.json", "scenes") << "no scene file for " << s;
+    }
   }
 }
 
@@ -311,7 +315,7 @@ TEST(ContentCheck, ProjectContentKeepsTheRules) {
   CheckSkins(f.GetEngine(), root, p);
   CheckPoses(f.GetEngine(), root, p);
   CheckPersistentManagers(f, p);
-  CheckBuildList(root, p);
+  CheckBuildList(f.GetEngine(), root, p);
   EXPECT_TRUE(p.Lines().empty()) << Joined(p);
 }
 
@@ -340,7 +344,7 @@ TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
   CheckWeapons(f.GetEngine(), broken.Path(), p);
   CheckSkins(f.GetEngine(), broken.Path(), p);
   CheckPoses(f.GetEngine(), broken.Path(), p);
-  CheckBuildList(broken.Path(), p);
+  CheckBuildList(f.GetEngine(), broken.Path(), p);
   const char* expected[] = {
       "assets/poses/Short.json: field 'IsPending': a pose that was never recorded",
       "assets/poses/Short.json: field 'PosRotInfos': 1 entries, not one per rig bone (17)",
