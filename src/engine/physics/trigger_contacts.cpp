@@ -83,7 +83,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
     auto deliverTo = [&](const Ref<SceneObject>& target, const Ref<Collider>& other) {
       for (size_t n = 0;; ++n) {
         SceneObject* obj = target.Get();
-        if (!obj || n >= obj->Components().size() || !live()) return;
+        if (!obj || obj->IsDestroyRequested() || n >= obj->Components().size() || !live()) return;
         Component* comp = obj->Components()[n].get();
         if (!comp->IsActiveAndEnabled()) continue;
         try {

@@ -276,6 +276,22 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
     }
   }
   if (normalCount < 30) p.Add(scene, "_levelInfoSOs") << normalCount << " normal levels, not at least 30";
+  // Past the end the entries from 10 on repeat: whole blocks of five keep the bonus levels
+  // where the level board marks them.
+  if (list.size() > 10 && (list.size() - 10) % 5 != 0) {
+    p.Add(scene, "_levelInfoSOs") << list.size() << " entries: the repeated part is not whole blocks of five";
+  }
+
+  // The shipped play list is the one the builder makes from the normal levels.
+  std::vector<std::string> shipped;
+  for (auto& e : list) shipped.push_back(e ? e->Path() : "<none>");
+  levels->GenFinalLevelConfig();
+  std::vector<std::string> built;
+  for (auto& e : levels->LevelInfoSOs()) built.push_back(e ? e->Path() : "<none>");
+  if (built != shipped) {
+    p.Add(scene, "_levelInfoSOs") << "the builder makes " << built.size() << " entries of _levelNormals, not the "
+                                  << shipped.size() << " shipped";
+  }
 }
 
 // The build list's scene names, or none when it cannot be read (CheckBuildList says why).
@@ -481,7 +497,8 @@ void CheckBonusContent(vd::Engine& engine, Problems& p) {
   vd::DestroyImmediately(stage);
 }
 
-void CheckBuildList(const fs::path& root, Problems& p) {
+// The build list, with every scene it names found in the content folders of `engine`.
+void CheckBuildList(vd::Engine& engine, const fs::path& root, Problems& p) {
   auto text = vd::ReadWholeFile(root / "build.json");
   if (!text) {
     p.Add("build.json", "scenes") << "missing";
@@ -498,8 +515,11 @@ void CheckBuildList(const fs::path& root, Problems& p) {
   if (std::find(scenes.begin(), scenes.end(), "PersistentManagers") == scenes.end()) {
     p.Add("build.json", "scenes") << "PersistentManagers is missing";
   }
+  const auto available = engine.Scenes().AvailableScenes();
   for (auto& s : scenes) {
-    if (!fs::exists(root / "scenes" / (s + ".json"))) p.Add("build.json", "scenes") << "no scene file for " << s;
+    if (std::find(available.begin(), available.end(), s) == available.end()) {
+      p.Add("build.json", "scenes") << "no scene file for " << s;
+    }
   }
 }
 
@@ -520,7 +540,7 @@ TEST(ContentCheck, ProjectContentKeepsTheRules) {
   CheckPoses(f.GetEngine(), root, p);
   CheckPersistentManagers(f, p);
   CheckStageScenes(f, root, p);
-  CheckBuildList(root, p);
+  CheckBuildList(f.GetEngine(), root, p);
   CheckWeaponModels(f.GetEngine(), p);
   CheckBonusContent(f.GetEngine(), p);
   EXPECT_TRUE(p.Lines().empty()) << Joined(p);
@@ -551,7 +571,7 @@ TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
   CheckWeapons(f.GetEngine(), broken.Path(), p);
   CheckSkins(f.GetEngine(), broken.Path(), p);
   CheckPoses(f.GetEngine(), broken.Path(), p);
-  CheckBuildList(broken.Path(), p);
+  CheckBuildList(f.GetEngine(), broken.Path(), p);
   const char* expected[] = {
       "assets/poses/Short.json: field 'IsPending': a pose that was never recorded",
       "assets/poses/Short.json: field 'PosRotInfos': 1 entries, not one per rig bone (17)",
@@ -611,6 +631,7 @@ TEST(ContentCheck, BrokenManagersSceneIsReported) {
       "assets/levels/P.json: field 'PosRotInfos': 0 entries, not one per rig bone (17)",
       "assets/levels/P.json: field 'SprIcon': no icon",
       "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs': the builder makes 0 entries of _levelNormals, not the 3 shipped",
   };
   for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
 }

@@ -216,9 +216,13 @@ TEST_P(DamageTest, OneHitKillsAFighterThatHasNeitherDiedNorWon) {
   EXPECT_TRUE(fighter->IsDie() == (c.dies || c.dead));
 }
 
+std::string NameOf(const DamageCase& c) { return c.dead ? "AlreadyDead" : c.won ? "AlreadyWon" : "Fighting"; }
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << NameOf(c); }
+
 INSTANTIATE_TEST_SUITE_P(States, DamageTest,
                          ::testing::Values(DamageCase{false, false, true}, DamageCase{true, false, false},
-                                           DamageCase{false, true, false}));
+                                           DamageCase{false, true, false}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(FighterTest, DyingBreaksTheBodyHidesTheNameAndShowsTheEffect) {
   f.Runner().Frames(2, kDt);
