@@ -2,7 +2,6 @@
 
 #include "engine/core/number_text.h"
 #include "game/core/static.h"
-#include "game/data/data_manager.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
 
@@ -14,17 +13,8 @@ void Reload() {
 }
 }  // namespace
 
-void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) {
-  t.Field("_txtLevel", &PanelHome::_txtLevel);
-  t.Method("Start_OnClick", &PanelHome::Start_OnClick);
-}
+void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) { t.Method("Start_OnClick", &PanelHome::Start_OnClick); }
 VD_REGISTER(PanelHome)
-
-void PanelHome::OnEnable() {
-  vd::Text* label = _txtLevel.Get();
-  if (!label || !DataManager::I) return;
-  label->SetText("Level " + vd::FormatThousands(static_cast<int64_t>(DataManager::I->LEVEL()) + 1));
-}
 
 void PanelHome::Start_OnClick() {
   if (GamePlayManager* game = GamePlayManager::I()) game->StartGame();

@@ -20,13 +20,6 @@ class PanelHome : public PanelBase {
  public:
   static void Describe(vd::TypeBuilder<PanelHome>& t);
   void Start_OnClick();
-
- protected:
-  // The level about to be played, on the level board.
-  void OnEnable() override;
-
- private:
-  vd::Ref<vd::Text> _txtLevel;
 };
 
 class PanelDoneWave : public PanelBase {
