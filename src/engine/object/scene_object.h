@@ -41,8 +41,9 @@ class SceneObject final : public EngineObject {
 
   bool IsDestroyRequested() const { return _destroyRequested; }
 
-  // Marked "trace": true in its scene: a run's trace records its activations.
-  bool IsTraced() const { return _traced; }
+  // Marked "trace": true in its scene or prefab: a run's trace (--trace) reports each time it
+  // becomes active or inactive in hierarchy.
+  bool Traced() const { return _traced; }
   void SetTraced(bool traced) { _traced = traced; }
 
   // --- components ----------------------------------------------------------------------

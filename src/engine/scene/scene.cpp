@@ -132,7 +132,7 @@ struct Builder {
     if (j.contains("prefab")) return BuildPrefabInstance(j, parent, prefix, id);
 
     static const std::set<std::string> kKeys = {"id",        "name",       "tag",      "layer", "active",
-                                                 "trace",     "transform",  "components", "children"};
+                                                 "transform", "components", "children", "trace"};
     for (auto& [key, v] : j.items()) {
       if (!kKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
     }
@@ -153,8 +153,8 @@ struct Builder {
   SceneObject* BuildPrefabInstance(const Json& j, Transform* parent, const std::string& prefix,
                                    const std::string& id) {
     static const std::set<std::string> kKeys = {"id",        "prefab",    "name",          "tag",
-                                                 "layer",     "active",    "trace",         "transform",
-                                                 "overrides", "components"};
+                                                 "layer",     "active",    "transform",     "overrides",
+                                                 "components", "trace"};
     for (auto& [key, v] : j.items()) {
       if (!kKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
     }
@@ -193,8 +193,8 @@ struct Builder {
   void ApplyOverride(SceneObject& o, const Json& change) {
     if (!change.is_object()) ctx.Fail("an override must be an object");
     for (auto& [key, v] : change.items()) {
-      if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "trace" &&
-          key != "transform" && key != "components" && key != "addComponents") {
+      if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform" &&
+          key != "components" && key != "addComponents" && key != "trace") {
         ctx.Fail("unknown key '" + key + "'");
       }
     }
@@ -492,7 +492,7 @@ Json SceneSystem::Serialize(const SceneObject& root) const {
     j["tag"] = o.Tag();
     j["layer"] = o.Layer();
     j["active"] = o.ActiveSelf();
-    if (o.IsTraced()) j["trace"] = true;
+    if (o.Traced()) j["trace"] = true;
     Json t = Json::object();
     const TypeInfo* tt = o.GetTransform().Type();
     if (tt != &Transform::StaticType()) t["type"] = tt->name;

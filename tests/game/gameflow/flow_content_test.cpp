@@ -52,7 +52,7 @@ TEST_P(GameplayScene, KeepsTheRulesOfTheFlow) {
   vd::SaveContext ctx;
   int traced = 0;
   for (vd::SceneObject* o : objects) {
-    traced += o->IsTraced();
+    traced += o->Traced();
     for (auto& comp : o->Components()) {
       const vd::TypeInfo* type = comp->Type();
       const vd::FieldInfo* destroy = type ? type->FindField("m_IsNeedDestroy") : nullptr;
