@@ -7,6 +7,7 @@
 #include "fixtures/game_flow.h"
 
 #include "engine/render/texture.h"
+#include "engine/time/time.h"
 #include "game/gameflow/game_play_manager.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,11 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   s.Frames(60);
   Shoot(s, "0_loading");
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
-  s.Frames(110);  // the enemy has taken its pose; its card is up
+  // The enemy takes its pose; its card is up.
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("EnemyPose"); }, 0.05));
+  s.Frames(12);
   Shoot(s, "1_intro_enemy_pose");
-  ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("WeaponRow"); }, 0.05));
   s.Frames(30);
   Shoot(s, "2_weapon_offer");
   ASSERT_TRUE(s.Tap("Card0"));
@@ -77,7 +80,8 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   s.Frames(40);
   Shoot(s, "4a_run");
   ASSERT_TRUE(s.RunUntil([&] { return s.fights > 0; }, 400));
-  s.Frames(100);
+  s.FastForwardUntil([&] { return vd::Time::Scale() < 0.13f; }, 1.0 / 30);
+  s.Frames(10);
   Shoot(s, "4_clash_slow_motion");
   ASSERT_TRUE(s.FastForwardUntil(
       [] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 30));
@@ -96,7 +100,7 @@ TEST_F(DuelShots, TheBonusLevelsHomeAndGauge) {
   s.Frames(40);
   Shoot(s, "7_bonus_home");
   ASSERT_TRUE(s.Tap("Play"));
-  ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("PowerGauge"); }, 400));
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("PowerGauge"); }, 0.05));
   s.Frames(40);
   Shoot(s, "8_bonus_gauge");
   ASSERT_TRUE(s.Tap("Launch"));
