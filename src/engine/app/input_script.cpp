@@ -118,7 +118,13 @@ ScriptAction ReadAction(const Json& j) {
   if (hasX != hasY) Fail("a position needs both \"x\" and \"y\"");
   if (hasX) {
     a.hasPoint = true;
-    a.point = Vec2(static_cast<float>(Number(j, "x", 0, 1)), static_cast<float>(Number(j, "y", 0, 1)));
+    for (int axis = 0; axis < 2; ++axis) {
+      const char* key = axis == 0 ? "x" : "y";
+      if (j[key].is_number() && !(j[key].get<double>() >= 0 && j[key].get<double>() <= 1)) {
+        Fail(fmt::format("\"{}\" must be from 0 to 1 (a fraction of the screen, not pixels)", key));
+      }
+      a.point[axis] = static_cast<float>(Number(j, key, 0, 1));
+    }
   }
   switch (a.kind) {
     case K::Down:
