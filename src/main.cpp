@@ -84,7 +84,10 @@ vd::CommandLine MakeCommandLine(Options& o) {
              return o.inputScript.has_value();
            }});
   cli.Add({"--trace", "FILE", "write what the run does to FILE as JSON lines (below), each flushed at once",
-           CL::Folder(o.trace)});
+           [&o](std::string_view v, std::string&) {
+             o.trace = std::filesystem::path(std::string(v));
+             return true;
+           }});
   cli.Add({"--now", "WHEN",
            "start the device clock at \"yyyy-MM-dd HH:mm:ss\" or moved by +1d, +26h, -90m, +30s; it runs on from there",
            [&o](std::string_view v, std::string& error) {
@@ -94,22 +97,25 @@ vd::CommandLine MakeCommandLine(Options& o) {
              return true;
            }});
   cli.AddNote(
-      "Input scripts: one JSON object a line (blank lines and lines starting with # are skipped):\n"
-      "  {\"do\": \"down\"|\"move\"|\"up\", \"x\": 0.5, \"y\": 0.25}   x, y: fractions of the screen from its lower\n"
-      "                                   left corner (y up); \"finger\": 0-9 (0 is the mouse)\n"
-      "  {\"do\": \"tap\", \"object\": \"playButton\"}   the centre of that active UI object (or \"x\", \"y\")\n"
+      "Input scripts (--input-script): one JSON object a line; blank lines and # lines are skipped.\n"
+      "  {\"do\": \"down\", \"x\": 0.5, \"y\": 0.25}     also \"move\" and \"up\"; x, y are fractions of the screen\n"
+      "                                          from its lower left corner (y up); \"finger\": 0-9\n"
+      "  {\"do\": \"tap\", \"object\": \"playButton\"}   the centre of that active UI object, or \"x\", \"y\"\n"
       "  {\"do\": \"key\", \"key\": \"Escape\"}          pressed, released a frame later\n"
-      "  {\"do\": \"wait_until\", \"object\": \"N\"}   until that UI object is active (or \"frame\": N)\n"
+      "  {\"do\": \"wait_until\", \"object\": \"N\"}     until that UI object is active, or \"frame\": N\n"
       "  {\"do\": \"screenshot\", \"file\": \"a.png\"}   a PNG of the next frame (skipped without a window)\n"
-      "  Any line may add \"frame\": N (its input reaches frame N, the first is 1) or \"at\": S (real seconds);\n"
-      "  lines run in order, input actions one frame each. A tap or wait_until waits for its object (and\n"
-      "  a tap for its centre to be uncovered) up to \"timeout\" seconds (10); then the run fails (exit 1).");
+      "  Lines run in order; \"frame\": N has its input reach frame N (the first is 1), \"at\": S waits\n"
+      "  until S seconds of real time have passed; input actions take a frame each. A tap waits until\n"
+      "  its object is active, stands still and is uncovered at its centre; a tap or wait_until still\n"
+      "  waiting after \"timeout\" seconds (10) fails the run (exit code 1).");
   cli.AddNote("");
   cli.AddNote(
-      "Trace lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...} with E and its fields:\n"
-      "  scene_requested op (load|unload), scene    scene_completed op, scene, ok (and error)\n"
-      "  scene_unloaded scene    active_scene from, to    time_scale from, to    bodies_to_dynamic count\n"
-      "  activated / deactivated object, scene (objects marked \"trace\": true in scene JSON)");
+      "Trace (--trace) lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}; the events and their fields:\n"
+      "  scene_requested, scene_completed   op (load or unload), scene; completed: ok (and error)\n"
+      "  scene_unloaded                     scene\n"
+      "  active_scene, time_scale           from, to (an active scene of null: none)\n"
+      "  bodies_to_dynamic                  count of bodies made dynamic from kinematic in a physics step\n"
+      "  activated, deactivated             object, scene: objects marked \"trace\": true in scene JSON");
   cli.AddNote("");
   cli.AddNote("Environment:\n  VD_DATA_DIR   the persistent data folder when --data-dir is not given");
   cli.AddNote("");

@@ -141,9 +141,9 @@ TEST_F(RunTools, TheDeviceClockStartsWhereNowSetsIt) {
 TEST_F(RunTools, HelpListsTheRunToolsAndTheirFormats) {
   ProgramRun r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* text : {"  --input-script FILE ", "  --trace FILE ", "  --now WHEN ", "Input scripts: one JSON object",
-                           R"({"do": "tap", "object": "playButton"})", "fractions of the screen from its lower",
-                           "Trace lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}", "bodies_to_dynamic count",
+  for (const char* text : {"  --input-script FILE ", "  --trace FILE ", "  --now WHEN ", "Input scripts (--input-script): one JSON object",
+                           R"({"do": "tap", "object": "playButton"})", "fractions of the screen", "stands",
+                           "Trace (--trace) lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}", "bodies_to_dynamic  ",
                            "\"trace\": true", "+1d, +26h, -90m, +30s"}) {
     EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
   }
