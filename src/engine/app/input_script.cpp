@@ -45,8 +45,15 @@ struct LineError {
 
 [[noreturn]] void Fail(std::string text) { throw LineError{std::move(text)}; }
 
+// The value of a key, or null when the line has none.
+const Json& Get(const Json& j, const char* key) {
+  static const Json kNone;
+  auto it = j.find(key);
+  return it != j.end() ? *it : kNone;
+}
+
 double Number(const Json& j, const char* key, double min, double max) {
-  const Json& v = j[key];
+  const Json& v = Get(j, key);
   if (!v.is_number()) Fail(fmt::format("\"{}\" must be a number", key));
   double d = v.get<double>();
   if (!std::isfinite(d) || d < min || d > max) Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
@@ -54,7 +61,7 @@ double Number(const Json& j, const char* key, double min, double max) {
 }
 
 long long Whole(const Json& j, const char* key, long long min, long long max) {
-  const Json& v = j[key];
+  const Json& v = Get(j, key);
   if (!v.is_number_integer()) Fail(fmt::format("\"{}\" must be a whole number", key));
   long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max)
                     ? max + 1
@@ -64,7 +71,7 @@ long long Whole(const Json& j, const char* key, long long min, long long max) {
 }
 
 std::string Text(const Json& j, const char* key) {
-  const Json& v = j[key];
+  const Json& v = Get(j, key);
   if (!v.is_string() || v.get<std::string>().empty()) Fail(fmt::format("\"{}\" must be a text that is not empty", key));
   return v.get<std::string>();
 }
@@ -72,8 +79,8 @@ std::string Text(const Json& j, const char* key) {
 ScriptAction ReadAction(const Json& j) {
   if (!j.is_object()) Fail("a line must be a JSON object such as {\"do\": \"tap\", \"object\": \"playButton\"}");
   if (!j.contains("do")) Fail(fmt::format("no \"do\" (one of {})", kActionList));
-  if (!j["do"].is_string()) Fail(fmt::format("\"do\" must be one of {}", kActionList));
-  const std::string what = j["do"].get<std::string>();
+  if (!Get(j, "do").is_string()) Fail(fmt::format("\"do\" must be one of {}", kActionList));
+  const std::string what = Get(j, "do").get<std::string>();
   ScriptAction a;
   bool known = false;
   for (const ActionName& n : kActions) {
@@ -120,7 +127,8 @@ ScriptAction ReadAction(const Json& j) {
     a.hasPoint = true;
     for (int axis = 0; axis < 2; ++axis) {
       const char* key = axis == 0 ? "x" : "y";
-      if (j[key].is_number() && !(j[key].get<double>() >= 0 && j[key].get<double>() <= 1)) {
+      const Json& v = Get(j, key);
+      if (v.is_number() && !(v.get<double>() >= 0 && v.get<double>() <= 1)) {
         Fail(fmt::format("\"{}\" must be from 0 to 1 (a fraction of the screen, not pixels)", key));
       }
       a.point[axis] = static_cast<float>(Number(j, key, 0, 1));
