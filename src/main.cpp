@@ -113,7 +113,7 @@ vd::CommandLine MakeCommandLine(Options& o) {
       "Trace (--trace) lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}; the events and their fields:\n"
       "  scene_requested, scene_completed   op (load or unload), scene; completed: ok (and error)\n"
       "  scene_unloaded                     scene\n"
-      "  active_scene, time_scale           from, to (an active scene of null: none)\n"
+      "  active_scene, time_scale           from, to (null: no active scene)\n"
       "  bodies_to_dynamic                  count of bodies made dynamic from kinematic in a physics step\n"
       "  activated, deactivated             object, scene: objects marked \"trace\": true in scene JSON");
   cli.AddNote("");
