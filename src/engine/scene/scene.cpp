@@ -2,6 +2,7 @@
 
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/type_info.h"
@@ -261,6 +262,7 @@ SceneOperationPtr SceneSystem::LoadAsync(std::string_view name) {
   op->_kind = SceneOperation::Kind::Load;
   op->_sceneName = std::string(name);
   _pending.push_back(op);
+  if (_trace) _trace->SceneRequested(true, op->_sceneName);
   return op;
 }
 
@@ -278,6 +280,7 @@ SceneOperationPtr SceneSystem::UnloadAsync(std::string_view name) {
   op->_kind = SceneOperation::Kind::Unload;
   op->_sceneName = std::string(name);
   _pending.push_back(op);
+  if (_trace) _trace->SceneRequested(false, op->_sceneName);
   return op;
 }
 
@@ -311,6 +314,9 @@ void SceneSystem::ProcessOperations() {
     }
   }
   op->_done = true;
+  if (_trace) {
+    _trace->SceneCompleted(op->_kind == SceneOperation::Kind::Load, op->_sceneName, op->_succeeded, op->_error);
+  }
   auto callbacks = std::move(op->_callbacks);
   op->_callbacks.clear();
   for (auto& cb : callbacks) cb(*op);
@@ -378,10 +384,12 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
   _scenes.push_back(std::move(scene));
   if (!_active || implicitActive) {
     Scene* old = _active;
+    const std::string oldName = old ? old->_name : std::string();
     _active = raw;
     if (old && old->_roots.empty()) {
       std::erase_if(_scenes, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     }
+    NoteActiveChange(old, oldName);
   }
   // Every object exists (find-by-type sees them); now creation and enable in file order.
   for (SceneObject* r : roots) _objects.Register(r);
@@ -400,14 +408,25 @@ void SceneSystem::Teardown(Scene& scene) {
     if (s.get() == raw) owned = std::move(s);
   }
   std::erase_if(_scenes, [](const std::unique_ptr<Scene>& s) { return !s; });
-  if (_active == raw) _active = _scenes.empty() ? nullptr : _scenes.front().get();
+  if (_active == raw) {
+    _active = _scenes.empty() ? nullptr : _scenes.front().get();
+    NoteActiveChange(raw, raw->_name);
+  }
+  if (_trace) _trace->SceneUnloaded(raw->_name);
   _assets.RemoveSceneUse(assets);
 }
 
 bool SceneSystem::SetActiveScene(Scene* scene) {
   if (!scene || !scene->_loaded || scene->_survival) return false;
+  Scene* before = _active;
+  const std::string beforeName = before ? before->_name : std::string();
   _active = scene;
+  NoteActiveChange(before, beforeName);
   return true;
+}
+
+void SceneSystem::NoteActiveChange(const Scene* before, const std::string& beforeName) {
+  if (_trace && _active != before) _trace->ActiveSceneChanged(beforeName, _active ? _active->_name : std::string());
 }
 
 Scene* SceneSystem::FindScene(std::string_view name) const {
