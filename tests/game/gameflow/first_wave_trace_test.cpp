@@ -64,10 +64,11 @@ void CheckUpToTheClash(const Trace& t) {
                                              "load Gameplay", "unload Initialization"};
   ASSERT_GE(loads.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(loads.begin(), loads.begin() + 5), expected);
-  // The stage is the active scene of a normal level.
+  // The stage is the active scene of a normal level when play begins.
+  const long long playFrame = Frame(t.First("activated", "CamFocusEnemy"));
   std::string active;
   for (const Json* l : t.All("active_scene")) {
-    if ((*l)["to"].is_string() && Frame(l) < 1000) active = (*l)["to"].get<std::string>();
+    if (Frame(l) <= playFrame && (*l)["to"].is_string()) active = (*l)["to"].get<std::string>();
   }
   EXPECT_EQ(active, "Forest_Summer");
 
