@@ -57,7 +57,7 @@ class DuelShots : public ::testing::Test {
 TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   GameFlowSession s(data.Path(), 7, window.get());
   s.Start();
-  s.Frames(60);
+  s.Frames(30);
   Shoot(s, "0_loading");
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
   // The enemy takes its pose; its card is up.
@@ -68,7 +68,7 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   s.Frames(30);
   Shoot(s, "2_weapon_offer");
   ASSERT_TRUE(s.Tap("Card0"));
-  s.Frames(50);
+  s.Frames(30);
   Shoot(s, "3_posing_handles");
   // A bend of the sword arm, as a player would make it: the hand forward and up.
   vd::Vec2 hand;
@@ -77,18 +77,18 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   s.Frames(10);
   Shoot(s, "3b_posed");
   ASSERT_TRUE(s.Tap("Push"));
-  s.Frames(40);
+  s.Frames(30);
   Shoot(s, "4a_run");
-  ASSERT_TRUE(s.RunUntil([&] { return s.fights > 0; }, 400));
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.fights > 0; }, 1.0 / 30));
   s.FastForwardUntil([&] { return vd::Time::Scale() < 0.13f; }, 1.0 / 30);
   s.Frames(10);
   Shoot(s, "4_clash_slow_motion");
   ASSERT_TRUE(s.FastForwardUntil(
-      [] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 30));
+      [] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 20));
   s.Frames(40);
   Shoot(s, "5_broken_enemy");
-  ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("PanelGameWin") || s.IsShown("PanelGameOver"); }, 1.0 / 30));
-  s.Frames(60);
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("PanelGameWin") || s.IsShown("PanelGameOver"); }, 1.0 / 20));
+  s.Frames(40);
   Shoot(s, "6_result");
 }
 
@@ -104,11 +104,11 @@ TEST_F(DuelShots, TheBonusLevelsHomeAndGauge) {
   s.Frames(40);
   Shoot(s, "8_bonus_gauge");
   ASSERT_TRUE(s.Tap("Launch"));
-  s.Frames(50);
+  s.Frames(40);
   Shoot(s, "9_bonus_flight");
   ASSERT_TRUE(s.FastForwardUntil([] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 30));
   s.FastForwardUntil([&] { return s.IsShown("PanelGameWinBonus"); });
-  s.Frames(60);
+  s.Frames(40);
   Shoot(s, "10_bonus_result");
 }
 
