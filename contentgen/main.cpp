@@ -9,6 +9,7 @@
 #include "contentgen/bonus_stage.h"
 #include "contentgen/export.h"
 #include "contentgen/fighter_assets.h"
+#include "contentgen/flow_sprites.h"
 #include "contentgen/humanoid.h"
 #include "contentgen/icons.h"
 #include "contentgen/pose_assets.h"
@@ -56,5 +57,6 @@ int main(int argc, char** argv) {
   ok &= contentgen::WriteUiSprites(out, contentgen::BuildUiSprites());
   ok &= contentgen::WriteWeaponAssets(out);
   ok &= contentgen::WriteBonusStage(out);
+  ok &= contentgen::WriteFlowSprites(out);
   return ok ? 0 : 1;
 }

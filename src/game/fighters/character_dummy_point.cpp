@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/ui_module.h"
 #include "game/data/weapon_config.h"
 
 #include <cmath>
@@ -51,6 +52,8 @@ void CharacterDummyPoint::SetActive(bool b) {
 }
 
 bool CharacterDummyPoint::HasCamera() {
+  // The view that shows the fighter now: a wave switches views after the handles wake.
+  if (vd::Camera* active = vd::Camera::Active()) _camera = vd::Ref<vd::Camera>(active);
   if (_camera) return true;
   if (!_reportedCamera) {
     _reportedCamera = true;
@@ -72,6 +75,8 @@ void CharacterDummyPoint::OnFrame() {
 }
 
 void CharacterDummyPoint::Press(vd::Vec2 screen) {
+  // A press on a button (or on a screen that covers the game) is not a pick.
+  if (vd::IsPointerOverWidget()) return;
   if (!HasCamera()) return;
   vd::ViewRay ray = _camera->ScreenPointToRay(screen);
   vd::RayHit hit;

@@ -7,6 +7,7 @@ namespace game {
 void GameSceneSO::Describe(vd::TypeBuilder<GameSceneSO>& t) {
   t.Field("sceneType", &GameSceneSO::sceneType);
   t.Field("sceneReference", &GameSceneSO::sceneReference);
+  t.Field("musicTrack", &GameSceneSO::musicTrack);
 }
 VD_REGISTER(GameSceneSO)
 VD_REGISTER(GameplaySO)

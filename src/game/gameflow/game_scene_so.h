@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/scene/scene_reference.h"
+#include "game/audio/audio_cue.h"
 #include "game/core/event_channels.h"
 
 namespace game {
@@ -14,6 +15,8 @@ class GameSceneSO : public DescriptionBaseSO {
   static void Describe(vd::TypeBuilder<GameSceneSO>& t);
   GameSceneType sceneType = GameSceneType::Location;
   vd::SceneReference sceneReference;
+  // Nothing plays it: the music follows the game's channels.
+  vd::Ref<AudioCueSO> musicTrack;
 };
 
 class GameplaySO : public GameSceneSO {

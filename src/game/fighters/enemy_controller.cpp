@@ -1,0 +1,77 @@
+#include "game/fighters/enemy_controller.h"
+
+#include "engine/core/log.h"
+#include "game/audio/sound_manager.h"
+#include "game/core/util_game.h"
+#include "game/fighters/run_move.h"
+#include "game/gameflow/game_play_controller.h"
+#include "game/gameflow/game_play_manager.h"
+#include "game/gameflow/path_controller.h"
+
+#include <stdexcept>
+
+namespace game {
+
+void EnemyController::Describe(vd::TypeBuilder<EnemyController>& t) {
+  t.Field("_pose", &EnemyController::_pose);
+  t.Method("StartRun", &EnemyController::StartRun);
+  t.Method("Fight", &EnemyController::Fight);
+}
+VD_REGISTER(EnemyController)
+
+void EnemyController::Init() {
+  // A step that fails (a bonus level has no wave, a wave without a skin) ends the set-up
+  // quietly: the steps after it are skipped.
+  try {
+    GamePlayController* level = GamePlayController::I();
+    WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
+    if (!wave) throw std::runtime_error("no current wave");
+    SkinController* skins = _skinController.Get();
+    if (!skins || !skins->Init(wave->TypeSkin)) throw std::runtime_error("no skin for the wave");
+    Character::Init();
+    skins->SetName(UtilGame::GenerateName(kNameLength));
+    CharacterSkin* skin = _currentSkin.Get();
+    if (!skin || !skin->CharacterDummyPoint()) throw std::runtime_error("no limb handles");
+    skin->CharacterDummyPoint()->SetActive(false);
+  } catch (const std::exception&) {
+  }
+}
+
+void EnemyController::ShowWeapon(TypeWeapon typeWeapon) { SelectWeapon(typeWeapon); }
+
+void EnemyController::LoadPose(CharacterPoseInfoSO* pose) {
+  _pose = vd::Ref<CharacterPoseInfoSO>(pose);
+  CharacterSkin* skin = _currentSkin.Get();
+  if (!skin) return;
+  if (vd::Animator* a = skin->Animator()) a->SetEnabled(false);
+  if (CharacterRig* rig = skin->CharacterRig()) rig->Load(pose);
+}
+
+void EnemyController::StartRun() {
+  CharacterSkin* skin = _currentSkin.Get();
+  if (vd::Animator* a = skin ? skin->Animator() : nullptr) {
+    a->SetEnabled(true);
+    a->SetTrigger("run");
+  }
+  GamePlayController* level = GamePlayController::I();
+  WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
+  const bool jump = wave && wave->IsJumpPath;
+  std::vector<vd::Vec3> path;
+  if (jump && PathController::I() && PathController::I()->PathEnemy()) path = PathController::I()->PathEnemy()->Paths();
+  RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
+}
+
+void EnemyController::Fight() {
+  CharacterSkin* skin = _currentSkin.Get();
+  if (!skin) return;
+  if (vd::Animator* a = skin->Animator()) a->SetEnabled(false);
+  if (CharacterRig* rig = skin->CharacterRig()) rig->Load(_pose.Get());
+}
+
+void EnemyController::Die() {
+  Character::Die();
+  if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_Break, GetTransform().Position());
+  if (GamePlayManager* game = GamePlayManager::I()) game->GameWin();
+}
+
+}  // namespace game
