@@ -26,6 +26,12 @@ const std::vector<ScreensLab::Page>& ScreensLab::Pages() {
   static const std::vector<Page> pages = {
       {"Home", "PanelHome"},
       {"Settings", "PanelSetting"},
+      {"Wave won", "PanelDoneWave"},
+      {"Level won", "PanelGameWin", 3},
+      {"Level won, the deal next", "PanelGameWin", 6},
+      {"Bonus coins x3", "PanelGameWinBonus", -1, 1},
+      {"Bonus coins x5", "PanelGameWinBonus", -1, 2},
+      {"Bonus weapon", "PanelGameWinBonus", -1, 3, TypeWeapon::Katana},
       {"Game over", "PanelGameOver"},
       {"Best deal", "PanelBestDeal"},
   };
@@ -71,10 +77,16 @@ void ScreensLab::ShowPage(int index) {
 
 void ScreensLab::Open(int index) {
   const Page& page = Pages()[static_cast<size_t>(index)];
+  _current = index;
   PanelBase* panel = PanelNamed(page.panel);
   if (!panel) {
     vd::Log::Warning("ScreensLab: no panel named '{}'", page.panel);
     return;
+  }
+  if (page.level >= 0 && DataManager::I) DataManager::I->SaveData().Level = page.level;
+  if (page.bonus > 0) {
+    Static::TypeBonus = page.bonus;
+    Static::TypeWeaponBonus = page.weapon;
   }
   if (UIManager::I) {
     for (PanelBase* other : UIManager::I->GetObject().GetComponentsInChildren<PanelBase>(true)) {

@@ -8,6 +8,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
+#include "game/data/types.h"
 #include "game/ui/ui_manager.h"
 
 #include <string>
@@ -28,6 +29,9 @@ class ScreensLab : public vd::Component {
   struct Page {
     std::string name;
     std::string panel;  // object name of the panel
+    int level = -1;     // the level index the panel reads (the one after the level won); -1: as it is
+    int bonus = 0;      // the bonus kind (1 coins x3, 2 coins x5, 3 a weapon); 0: as it is
+    TypeWeapon weapon = TypeWeapon::Sword;
   };
   static const std::vector<Page>& Pages();
 
