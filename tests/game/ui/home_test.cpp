@@ -6,6 +6,11 @@
 #include "engine/core/log.h"
 #include "game/ui/panel_home.h"
 #include "game/ui/panel_setting.h"
+#include "game/ui/ui_level_progress.h"
+
+#include "engine/asset/asset_store.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/image.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,28 @@ TEST(Home, TheButtonsOfScreensNotYetBuiltSayWhatIsMissing) {
   EXPECT_FALSE(run.IsShown("Spin/Notify"));
   EXPECT_FALSE(run.IsShown("Daily/Notify"));
   EXPECT_EQ(run.starts, 0);
+}
+
+// The home screen of a new scene after a level was won: its boards read the saved level and
+// coins (the level after the one won, its dot the current one).
+TEST(Home, TheBoardsShowTheLevelAndTheCoinsAsSaved) {
+  ScreensOptions o = HomeScene();
+  o.before = [](game::DataManager& d) {
+    d.SaveData().Level = 3;
+    d.COIN(12500);
+  };
+  ScreensRun run(o);
+  ASSERT_TRUE(run.Loaded());
+  EXPECT_EQ(run.TextOf("PanelHome/LevelBoard"), "Level 4");
+  EXPECT_EQ(run.TextOf("PanelHome/MoneyBoard"), "12,500");
+  vd::SceneObject* row = run.Find("PanelHome/LevelProgress/Row");
+  ASSERT_NE(row, nullptr);
+  auto* progress = row->GetComponent<game::UILevelProgress>();
+  ASSERT_NE(progress, nullptr);
+  auto* current = run.GetEngine().Assets().Load<vd::Sprite>("sprites/ui/dot_current.json");
+  auto* passed = run.GetEngine().Assets().Load<vd::Sprite>("sprites/ui/dot_passed.json");
+  EXPECT_EQ(progress->Dot(3)->GetSprite(), current);
+  EXPECT_EQ(progress->Dot(2)->GetSprite(), passed);
 }
 
 }  // namespace
