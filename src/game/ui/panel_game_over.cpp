@@ -7,6 +7,8 @@
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/screen_flow.h"
 
+#include <limits>
+
 namespace game {
 
 void PanelGameOver::Describe(vd::TypeBuilder<PanelGameOver>& t) {
@@ -25,9 +27,11 @@ void PanelGameOver::ActiveMe(UICallback callBack) {
 void PanelGameOver::Pass_OnClick() {
   _choice.AskRewarded(*this, "PanelGameOver", [] {
     if (DataManager::I) {
-      // The level's setter saves the record, the reset wave with it.
+      // The level's setter saves the record, the reset wave with it; the highest level index
+      // stays where it is.
+      const int level = DataManager::I->LEVEL();
       DataManager::I->SaveData().Wave = 0;
-      DataManager::I->LEVEL(DataManager::I->LEVEL() + 1);
+      DataManager::I->LEVEL(level < std::numeric_limits<int>::max() ? level + 1 : level);
     }
     screen_flow::ReloadGame();
     if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent(kRewardEvent);
