@@ -504,6 +504,10 @@ std::vector<UiSprite> BuildUiSprites() {
   s.push_back(Inset("inset_dark", Hex(0x2B3A5C), Hex(0x141C30), 24));
   s.push_back(Pill("pill_dark", Hex(pal::kPanelNavy, 0.72f), Hex(0xFFFFFF, 0.12f), 88));
   s.push_back(Ribbon("ribbon", Hex(pal::kSecondary), Hex(pal::kSecondaryEdge)));
+  // Titles that carry news: a win, a loss, an offer.
+  s.push_back(Ribbon("ribbon_green", Hex(pal::kPrimary), Hex(pal::kPrimaryEdge)));
+  s.push_back(Ribbon("ribbon_red", Hex(pal::kDanger), Hex(pal::kDangerEdge)));
+  s.push_back(Ribbon("ribbon_orange", Hex(pal::kAd), Hex(pal::kAdEdge)));
   // Buttons.
   s.push_back(Button("button_green", pal::kPrimary, pal::kPrimaryEdge));
   s.push_back(Button("button_orange", pal::kAd, pal::kAdEdge));

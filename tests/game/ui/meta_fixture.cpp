@@ -26,9 +26,10 @@ std::string Instance(const std::string& id, const std::string& prefab, const std
 namespace {
 
 // The managers that the screens reach, as the project's PersistentManagers has them.
-std::string ManagersScene(vd::Engine& engine) {
-  static const std::set<std::string> kKept = {"GameConfig", "LevelConfig", "MapConfig",  "SkinConfig",
-                                              "WeaponConfig", "DataManager", "TavloBridge"};
+std::string ManagersScene(vd::Engine& engine, const std::vector<std::string>& more) {
+  std::set<std::string> kKept = {"GameConfig", "LevelConfig", "MapConfig",  "SkinConfig",
+                                 "WeaponConfig", "DataManager", "TavloBridge"};
+  kKept.insert(more.begin(), more.end());
   std::string error;
   auto text = engine.Assets().ReadText("scenes/PersistentManagers.json", error);
   if (!text) {
@@ -80,7 +81,7 @@ MetaRun::MetaRun(MetaOptions options) : _content("meta-content") {
   Ads().Timing().loadMinSeconds = Ads().Timing().loadMaxSeconds = 0.1;
   Ads().Timing().initSeconds = 0.1;
 
-  _content.Write("scenes/MetaManagers.json", ManagersScene(GetEngine()));
+  _content.Write("scenes/MetaManagers.json", ManagersScene(GetEngine(), options.moreManagers));
   std::string canvas = R"({"id": "canvas", "name": "Canvas", "transform": {"type": "RectTransform"},
     "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "scaleMode": "Expand"}, {"type": "UIManager"}],
     "children": [)";

@@ -37,6 +37,8 @@ struct MetaOptions {
   std::function<void(game::DataManager&)> before;
   // The data folder of an earlier run, to go on from it (a player coming back).
   std::filesystem::path data;
+  // Further managers of PersistentManagers to keep, by component type ("AudioManager").
+  std::vector<std::string> moreManagers;
 };
 
 // A prefab instance under the canvas: {"id": id, "prefab": path} with extra keys.

@@ -1,0 +1,43 @@
+// PanelHome: the screen between levels, open when the gameplay scene loads. From it the player
+// starts the level, opens the settings, the spin wheel, the daily reward and the shop (on its
+// coin, skin or weapon tab); none of these closes it. The level controller closes it when the
+// level starts. Two dots tell of a free spin and of a daily reward that was offered and left.
+#pragma once
+
+#include "game/ui/ui_manager.h"
+
+namespace vd {
+class SceneObject;
+}
+
+namespace game {
+
+class PanelHome : public PanelBase {
+  VD_TYPE(PanelHome, PanelBase)
+ public:
+  static void Describe(vd::TypeBuilder<PanelHome>& t);
+
+  // The shop's tabs.
+  static constexpr int kTabWeapon = 0;
+  static constexpr int kTabSkin = 1;
+  static constexpr int kTabCoin = 2;
+
+  void Start_OnClick();
+  void Setting_OnClick();
+  void Spin_OnClick();
+  void Daily_OnClick();
+  void Shop_OnClick();
+  void Skin_OnClick();
+  void Weapon_OnClick();
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  void OpenShop(int tab);
+
+  vd::Ref<vd::SceneObject> _goNotifySpin;
+  vd::Ref<vd::SceneObject> _goNotifyDailyReward;
+};
+
+}  // namespace game
