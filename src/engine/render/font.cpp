@@ -82,7 +82,7 @@ Font* Font::Default() {
   static Font* last = nullptr;
   auto& assets = Engine::Current().Assets();
   if (last && lastDirs == assets.ContentDirs()) return last;
-  std::string error = "no such file in the content folders";
+  std::string error = assets.NotFoundText();
   std::shared_ptr<Font> f;
   if (auto file = assets.Resolve(kDefaultFontPath)) f = LoadCached(*file, error);
   lastDirs = assets.ContentDirs();

@@ -64,12 +64,13 @@ TEST_F(Lifecycle, HookAndPhaseOrderOverALife) {
          b->GetComponent<Probe>()->SetEnabled(true);
        },
        {"b.disable", "a.physics", "a.frame", "a.after", "b.enable"}},
-      {"destroy is deferred: this frame's hooks still run, then disable and destruction",
+      {"destroy is deferred to the end of the frame, and the object marked for it gets no more hooks before "
+       "its disable and destruction",
        [&] {
          vd::Destroy(b);
          Frame();
        },
-       {"a.physics", "b.physics", "a.frame", "b.frame", "a.after", "b.after", "b.disable", "b.destroy"}},
+       {"a.physics", "a.frame", "a.after", "b.disable", "b.destroy"}},
   };
   for (auto& s : steps) {
     Trace().clear();
@@ -103,6 +104,8 @@ class PhaseProbe : public vd::Component {
     Rec("routine");
     co_await vd::EndOfFrame();
     Rec("end-of-frame");
+    // Asked for in phase 11, the destruction still comes in phase 12 of the same frame.
+    vd::Destroy(&GetObject());
   }
 
  protected:
@@ -131,7 +134,6 @@ TEST(FramePhases, RunInTheirFixedOrder) {
                                      "10:overlay-end"};
   EXPECT_EQ(Trace(), frame1);
   Trace().clear();
-  vd::Destroy(&vd::FindByType<PhaseProbe>()->GetObject());
   f.GetEngine().MainQueue().Post(
       [] { Trace().push_back(std::to_string(vd::Engine::Current().CurrentPhase()) + ":main-thread-task"); });
   f.Runner().Frame(0.02);
