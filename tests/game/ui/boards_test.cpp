@@ -181,6 +181,8 @@ struct LevelCase {
   int level;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelBoards : public ::testing::TestWithParam<LevelCase> {};
 
 std::string SpriteName(vd::Image* image) {
