@@ -8,6 +8,8 @@
 #include "game/core/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/date_text.h"
+#include "game/fighters/character_skin.h"
+#include "game/fighters/character_weapon.h"
 #include "game/fighters/skin_controller.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_rating.h"
@@ -28,8 +30,14 @@ void MetaLab::Describe(vd::TypeBuilder<MetaLab>& t) {
 }
 VD_REGISTER(MetaLab)
 
-void MetaLab::OnEnable() { EventManager::OnPlayerChangeSkin.Add(this, &MetaLab::ShowSelectedSkin); }
-void MetaLab::OnDisable() { EventManager::OnPlayerChangeSkin.Remove(this, &MetaLab::ShowSelectedSkin); }
+void MetaLab::OnEnable() {
+  EventManager::OnPlayerChangeSkin.Add(this, &MetaLab::ShowSelectedSkin);
+  EventManager::OnPlayerChangeWeapon.Add(this, &MetaLab::ShowSelectedWeapon);
+}
+void MetaLab::OnDisable() {
+  EventManager::OnPlayerChangeSkin.Remove(this, &MetaLab::ShowSelectedSkin);
+  EventManager::OnPlayerChangeWeapon.Remove(this, &MetaLab::ShowSelectedWeapon);
+}
 void MetaLab::OnFirstFrame() { ShowSelectedSkin(); }
 
 void MetaLab::ShowSelectedSkin() {
@@ -37,6 +45,17 @@ void MetaLab::ShowSelectedSkin() {
   if (!fighter || !DataManager::I) return;
   if (SkinController* skins = fighter->GetSkinController()) skins->Init(DataManager::I->SaveData().SkinSelected);
   fighter->Init();
+  ShowSelectedWeapon();
+}
+
+void MetaLab::ShowSelectedWeapon() {
+  Character* fighter = _fighter.Get();
+  SkinController* skins = fighter ? fighter->GetSkinController() : nullptr;
+  CharacterSkin* skin = skins ? skins->CurrentSkin() : nullptr;
+  CharacterWeapon* hands = skin ? skin->CharacterWeapon() : nullptr;
+  if (!hands || !DataManager::I) return;
+  hands->HideAll();
+  hands->Select(fighter, DataManager::I->SaveData().WeaponSelected);
 }
 
 void MetaLab::Daily_OnClick() {

@@ -1,9 +1,9 @@
 // MetaLab: the developer scene's desk for the meta screens ("--scene MetaLab"): a page of
 // buttons that open the daily reward, the shop on each tab, the spin wheel and the rating
-// prompt over the boards, with the player's fighter standing behind them in the selected
-// skin. Its window (Tab shows and hides it) moves the device clock on (an hour, four hours,
-// a day), adds coins and forgets the rating, the daily claim and the cooldowns, so that a
-// day's rules can be seen without waiting.
+// prompt over the boards, with the player's fighter standing behind them in the selected skin
+// with the selected weapon. Its window (Tab shows and hides it) moves the device clock on (an
+// hour, four hours, a day), adds coins and forgets the rating, the daily claim and the free
+// spin's cooldown, so that a day's rules can be seen without waiting.
 #pragma once
 
 #include "engine/object/component.h"
@@ -35,6 +35,7 @@ class MetaLab : public vd::Component {
 
  private:
   void ShowSelectedSkin();
+  void ShowSelectedWeapon();
 
   vd::Ref<Character> _fighter;
   bool _showOverlay = false;
