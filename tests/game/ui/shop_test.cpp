@@ -15,6 +15,7 @@
 #include "game/fighters/character_skin.h"
 #include "game/ui/panel_shop.h"
 #include "game/ui/pop_up_random.h"
+#include "game/ui/sprite_of.h"
 #include "game/ui/timed_buttons.h"
 #include "game/ui/ui_tab_skin.h"
 #include "game/ui/ui_tab_weapon.h"
@@ -173,7 +174,16 @@ TEST_P(WeaponForCoins, PaysAThousandAndOwnsSelectsAndSavesAtOnce) {
   EXPECT_FALSE(game::WeaponConfig::I()->Get(won)->IsVip) << "only normal weapons are sold";
   EXPECT_TRUE(WeaponTab(run)->PopUp()->GetObject().ActiveSelf());
   EXPECT_EQ(WeaponGrid(run), before) << "the grid waits for the reveal";
-  run.Seconds(2.6);
+  // The icons roll past the window and land on the prize.
+  vd::Transform* reel = WeaponTab(run)->PopUp()->Item()->GetTransform().Parent();
+  run.Seconds(0.3);
+  const float rolling = reel->LocalPosition().y;
+  EXPECT_GT(rolling, 100.0f);
+  EXPECT_LT(rolling, 2000.0f);
+  run.Seconds(1.5);
+  EXPECT_NEAR(reel->LocalPosition().y, -WeaponTab(run)->PopUp()->Item()->GetTransform().LocalPosition().y, 1.0f);
+  EXPECT_EQ(WeaponTab(run)->PopUp()->Item()->GetSprite(), game::SpriteOf(game::WeaponConfig::I()->Get(won)->Icon.Get()));
+  run.Seconds(0.8);
   EXPECT_TRUE(WeaponTab(run)->PopUp()->IsRevealing());
   run.Seconds(0.3);
   EXPECT_FALSE(WeaponTab(run)->PopUp()->GetObject().ActiveSelf()) << "the reveal lasts 2.75 s";
