@@ -136,6 +136,8 @@ UIItemDailyReward* PanelDailyReward::Cell(int i) const {
 }
 
 void PanelDailyReward::OnFirstFrame() {
+  // Set up once per scene load (a claim before the first frame already did it).
+  if (_started) return;
   if (_uIItemDailyRewards.size() != _dailyRewardInfos.size()) {
     vd::Log::Warning("PanelDailyReward: {} days but {} cells; the days without a cell are not shown",
                      _dailyRewardInfos.size(), _uIItemDailyRewards.size());
