@@ -135,6 +135,11 @@ VD_REGISTER(UIReceiveSkin)
 
 void UIReceiveSkin::Show(vd::Sprite* sprite) {
   GetObject().SetActive(true);
+  if (!GetObject().ActiveInHierarchy()) {
+    // Its screen is closing (a spin paid as it closed): no reveal, and none left for later.
+    GetObject().SetActive(false);
+    return;
+  }
   if (vd::Image* img = _imgSkin.Get()) img->SetSprite(sprite);
   if (vd::Transform* center = _center.Get()) {
     vd::tween::KillTarget(center);

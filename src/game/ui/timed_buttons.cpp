@@ -70,6 +70,8 @@ void ButtonClockCount::OnEnable() {
   bool ready = IsCanSpin();
   if (vd::Button* b = Btn()) b->SetInteractable(ready);
   SetShown(_clockBoard, !ready);
+  // The dot says "ready": a screen built anew while the cooldown runs does not show it.
+  if (!ready) SetShown(_goNotify, false);
 }
 
 void ButtonClockCount::ClickMe() {

@@ -232,6 +232,28 @@ TEST(SpinEnds, ClosingMidSpinStopsTheWheelOnItsSlotAndPaysAtOnce) {
   }
 }
 
+// A skin won as the screen closes is owned and saved; its reveal does not wait for the next
+// opening.
+TEST(SpinEnds, AnItemWonAsTheScreenClosesLeavesNoRevealBehind) {
+  for (unsigned seed = 1; seed < 40; ++seed) {
+    MetaRun run(SpinScene({}, seed));
+    ASSERT_TRUE(run.Loaded());
+    Open(run);
+    PanelSpin* spin = Spin(run);
+    spin->FreeSpin_OnClick();
+    const SpinRewardInfo prize = spin->Rewards()[static_cast<size_t>(spin->IdReward())];
+    if (prize.Type != TypeSpinReward::Skin) continue;
+    run.Seconds(1);
+    run.UI().Hide<PanelSpin>();
+    run.Seconds(0.5);
+    EXPECT_EQ(static_cast<int>(run.Stored()->DataSkins.back()), prize.IDItem);
+    Open(run);
+    EXPECT_FALSE(run.Find("ReceiveSkin")->ActiveSelf());
+    return;
+  }
+  FAIL() << "no seed picked the skin slot first";
+}
+
 TEST(SpinEnds, NoSecondSpinStartsAndNoAdvertisementIsAskedWhileTheWheelTurns) {
   MetaRun run(SpinScene());
   ASSERT_TRUE(run.Loaded());

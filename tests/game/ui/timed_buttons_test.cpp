@@ -109,6 +109,9 @@ TEST_F(Cooldown, TheStoredEndDecidesReadiness) {
     EXPECT_EQ(Widget()->IsCanSpin(), c.ready);
     EXPECT_EQ(Btn()->Interactable(), c.ready);
     EXPECT_EQ(BoardShown(), !c.ready);
+    if (!c.ready) {
+      EXPECT_FALSE(run.Find("FreeSpin/notify")->ActiveSelf()) << "no ready dot on a cooling button";
+    }
     if (c.label) {
       EXPECT_EQ(run.TextOf("FreeSpin/board/clock"), c.label);
     }
