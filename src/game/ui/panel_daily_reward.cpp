@@ -52,7 +52,11 @@ void UIItemDailyReward::Describe(vd::TypeBuilder<UIItemDailyReward>& t) {
 }
 VD_REGISTER(UIItemDailyReward)
 
-void UIItemDailyReward::OnCreate() {
+void UIItemDailyReward::OnCreate() { CaptureLook(); }
+
+void UIItemDailyReward::CaptureLook() {
+  if (_captured) return;
+  _captured = true;
   if (vd::Image* icon = _icon.Get()) {
     _coinSprite = vd::Ref<vd::Sprite>(icon->GetSprite());
     _iconPosition = icon->GetTransform().LocalPosition();
@@ -67,8 +71,8 @@ bool UIItemDailyReward::ShowsItem() const { return _sun && _sun->ActiveSelf(); }
 void UIItemDailyReward::InitUI(const DailyRewardInfo& info, int currentRewardDay, int currentDay) {
   _info = info;
   // A cell that showed an item goes back to its coins (the item may be owned since).
+  CaptureLook();
   if (vd::Image* icon = _icon.Get()) {
-    if (!IsCreated()) OnCreate();
     icon->SetSprite(_coinSprite.Get());
     icon->GetTransform().SetLocalPosition(_iconPosition);
     icon->GetTransform().SetLocalScale(_iconScale);

@@ -54,6 +54,8 @@ class UIItemDailyReward : public vd::Component {
   void OnCreate() override;
 
  private:
+  void CaptureLook();
+
   vd::Ref<vd::Image> _icon;
   vd::Ref<vd::Text> _tmpDay;
   vd::Ref<vd::Text> _tmpCount;
@@ -65,6 +67,7 @@ class UIItemDailyReward : public vd::Component {
   vd::Ref<vd::Sprite> _coinSprite;
   vd::Vec3 _iconPosition{0};
   vd::Vec3 _iconScale{1};
+  bool _captured = false;
 };
 
 class PanelDailyReward : public PanelBase {
