@@ -180,6 +180,7 @@ struct LevelCase {
   const char* name;
   int level;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name << " (level index " << c.level << ")"; }
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
