@@ -182,8 +182,6 @@ struct LevelCase {
 };
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name << " (level index " << c.level << ")"; }
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
-
 class LevelBoards : public ::testing::TestWithParam<LevelCase> {};
 
 std::string SpriteName(vd::Image* image) {
