@@ -7,6 +7,7 @@
 #include "fixtures/engine_fixture.h"
 
 #include "engine/app/headless.h"
+#include "engine/app/input_script.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -97,6 +98,20 @@ class LabRun {
     return true;
   }
   bool Open(const std::string& name) { return Named(E(), name) && Named(E(), name)->ActiveSelf(); }
+  // Plays an input script of tests/game/tools/scripts to its end; false (with the reason) when
+  // it fails or does not end.
+  bool Play(const std::string& script) {
+    std::string error;
+    auto loaded = vd::InputScript::Load(std::filesystem::path(VD_TEST_SCRIPTS_DIR) / script, error);
+    if (!loaded) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    vd::InputScriptPlayer& player = _runner->PlayScript(std::move(*loaded));
+    bool ended = Until([&] { return player.Finished() || player.Failed(); }, 240);
+    if (player.Failed()) ADD_FAILURE() << player.Failure();
+    return ended && !player.Failed();
+  }
   void WatchNextAd() {
     auto* max = game::TavloBridge::instance->MaxManager();
     auto* ads = vd::sdk::AdMediation::Current();
@@ -242,6 +257,59 @@ TEST(MetaLab, ClaimTodayAndTomorrowBuyAWeaponWinASkinAndSpin) {
       case game::TypeSpinReward::Weapon: EXPECT_EQ(stored->DataWeapons.size(), weaponsBefore + 1); break;
     }
     EXPECT_EQ(run.E().Prefs().GetString("ButtonClockCountFreeSpin"), "2024-05-02 16:00:00");
+  }
+}
+
+// The same walk as the shipped input scripts play it (a first day, then the next): after each,
+// the save holds what the screens show.
+TEST(MetaLab, TheDayScriptsLeaveTheSaveAsTheScreensShowIt) {
+  fixtures::TempDir data("metalab-scripts");
+  {
+    LabRun run(data.Path(), kToday);
+    ASSERT_TRUE(run.loaded);
+    ASSERT_TRUE(run.Play("meta_day1.jsonl"));
+    auto* spin = game::UIManager::I->Get<game::PanelSpin>();
+    const game::SpinRewardInfo won = spin->Rewards()[static_cast<size_t>(spin->IdReward())];
+    run.Seconds(8);
+    auto stored = run.Stored();
+    ASSERT_TRUE(stored);
+    run.ExpectBoardShowsStored("PanelSpin");
+    run.ExpectBoardShowsStored("MetaLab");
+    int64_t coins = 100 + 2000 - 1000;
+    if (won.Type == game::TypeSpinReward::Coin) coins += won.Count;
+    EXPECT_EQ(stored->Coin, coins);
+    auto* weapons = game::UIManager::I->Get<game::PanelShop>()->UITabWeapon();
+    auto* skins = Named(run.E(), "TabSkin")->GetComponent<game::UITabSkin>();
+    for (size_t i = 0; i < weapons->Cells().size(); ++i) {
+      auto& cell = weapons->Cells()[i];
+      ASSERT_EQ(!cell->IsLocked(), i < stored->DataWeapons.size()) << i;
+      if (cell->IsLocked()) continue;
+      EXPECT_EQ(cell->Weapon()->TypeWeapon, stored->DataWeapons[i]);
+      EXPECT_EQ(cell->IsSelected(), stored->WeaponSelected == stored->DataWeapons[i]);
+    }
+    for (size_t i = 0; i < skins->Cells().size(); ++i) {
+      auto& cell = skins->Cells()[i];
+      ASSERT_EQ(!cell->IsLocked(), i < stored->DataSkins.size()) << i;
+      if (cell->IsLocked()) continue;
+      EXPECT_EQ(cell->Skin()->TypeSkin, stored->DataSkins[i]);
+      EXPECT_EQ(cell->IsSelected(), stored->SkinSelected == stored->DataSkins[i]);
+    }
+    EXPECT_GE(stored->DataWeapons.size(), 2u);
+    EXPECT_GE(stored->DataSkins.size(), 2u);
+    EXPECT_EQ(run.E().Prefs().GetInt(game::PanelDailyReward::kKeyRewardDay), 1);
+    EXPECT_EQ(run.E().Prefs().GetInt("ButtonDayCountGemOffer3"), 0);
+    EXPECT_TRUE(spin->Slot(spin->IdReward())->IsReceived());
+  }
+  {
+    LabRun run(data.Path(), kToday.AddSeconds(24 * 3600));
+    ASSERT_TRUE(run.loaded);
+    const int64_t before = run.Data().COIN();
+    ASSERT_TRUE(run.Play("meta_day2.jsonl"));
+    run.Seconds(3);
+    run.ExpectBoardShowsStored("MetaLab");
+    EXPECT_EQ(run.Stored()->Coin, before + 200);
+    EXPECT_EQ(run.E().Prefs().GetInt(game::PanelDailyReward::kKeyRewardDay), 2);
+    EXPECT_EQ(run.E().Prefs().GetString(game::PanelDailyReward::kKeyClaimDay), "2024-05-02 12:00:00");
   }
 }
 
