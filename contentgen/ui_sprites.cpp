@@ -490,6 +490,23 @@ UiSprite WheelPointer() {
   return Make("wheel_pointer", "wheel", c);
 }
 
+// Rays of light behind a prize that is won (a reward cell's item, a reveal): twelve soft gold
+// rays around a glow, fading out toward the edge, to be turned or pulsed.
+UiSprite Sunburst() {
+  const int size = 256;
+  Vec2 m(size / 2.0f, size / 2.0f);
+  Canvas c(size, size);
+  std::vector<Sdf> rays;
+  for (int i = 0; i < 12; ++i) {
+    float a0 = 30.0f * static_cast<float>(i);
+    rays.push_back(Wedge(m, a0, a0 + 13));
+  }
+  c.Fill(Intersect(Union(rays), Circle(m, 124)),
+         RadialGradient(m, 20, WithAlpha(Hex(0xFFF3B8), 0.9f), 124, WithAlpha(Hex(pal::kCoin), 0.0f)));
+  c.Fill(Circle(m, 70), RadialGradient(m, 0, WithAlpha(Hex(0xFFF8D6), 0.85f), 70, WithAlpha(Hex(pal::kCoin), 0.0f)));
+  return Make("sunburst", "effects", c);
+}
+
 }  // namespace
 
 // --- the kit list --------------------------------------------------------------------------------
@@ -589,6 +606,7 @@ std::vector<UiSprite> BuildUiSprites() {
   s.push_back(Dim());
   s.push_back(Wheel());
   s.push_back(WheelPointer());
+  s.push_back(Sunburst());
   return s;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/asset/asset.h"
-#include "engine/core/multicast.h"
 #include "engine/object/type_builder.h"
 #include "game/data/types.h"
 
@@ -23,13 +22,10 @@ class SkinInfoSO : public vd::DataAsset {
   // One-shot: the shop cell plays its fly-in once for a newly unlocked skin. Memory only.
   bool IsUnlockInShop = false;
 
-  // Raised when a skin brought its weapon, so that the shop's weapon grid is rebuilt (the
-  // weapon tab adds its handler while it exists, open or not). The data side knows no screen.
-  static inline vd::Multicast<> OnWeaponUnlockedWithSkin;
-
   bool IsUnlocked() const;
   // Appends the type to the owned list unless owned; a skin that brings a weapon also unlocks
-  // and selects it and raises the weapon change. Saves nothing.
+  // and selects it, raises the weapon change and rebuilds the shop's weapon grid (open or
+  // not). Saves nothing.
   void Unlock();
   void UnlockInShop() { IsUnlockInShop = true; }
 

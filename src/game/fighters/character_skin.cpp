@@ -2,6 +2,7 @@
 
 #include "engine/object/scene_object.h"
 #include "game/core/event_manager.h"
+#include "game/ui/panel_shop.h"
 
 namespace game {
 
@@ -24,7 +25,13 @@ void CharacterSkin::OnCreate() {
   _ragdollController = vd::Ref<game::RagdollController>(scope.GetComponentInChildren<game::RagdollController>());
 }
 
-void CharacterSkin::OnEnable() { EventManager::OnOpenCloseShop.Add(this, &CharacterSkin::OnOpenCloseShop); }
+void CharacterSkin::OnEnable() {
+  EventManager::OnOpenCloseShop.Add(this, &CharacterSkin::OnOpenCloseShop);
+  // A skin switched on while the shop is open takes the shop's state at once.
+  if (PanelShop* shop = UIManager::I ? UIManager::I->TryGet<PanelShop>() : nullptr) {
+    OnOpenCloseShop(shop->GetObject().ActiveSelf());
+  }
+}
 
 void CharacterSkin::OnDisable() { EventManager::OnOpenCloseShop.Remove(this, &CharacterSkin::OnOpenCloseShop); }
 

@@ -4,10 +4,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
-
-namespace vd {
-class Text;
-}
+#include "engine/ui/text.h"
 
 namespace game {
 

@@ -7,12 +7,9 @@
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/image.h"
 
 #include <vector>
-
-namespace vd {
-class Image;
-}
 
 namespace game {
 

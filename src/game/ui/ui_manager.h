@@ -78,6 +78,12 @@ class UIManager : public vd::Component, public IUIManager {
     if (!p) vd::Log::Error("{} is not a registered panel", T::StaticType().name);
     return dynamic_cast<T*>(p);
   }
+  // The registered panel of the class, or none without a word: for callers that also work
+  // in scenes without that screen.
+  template <class T>
+  T* TryGet() const {
+    return dynamic_cast<T*>(Find(T::StaticType().name));
+  }
 
  protected:
   void OnCreate() override;

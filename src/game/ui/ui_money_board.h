@@ -5,12 +5,9 @@
 
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
+#include "engine/ui/text.h"
 
 #include <cstdint>
-
-namespace vd {
-class Text;
-}
 
 namespace game {
 

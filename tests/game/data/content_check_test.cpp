@@ -133,6 +133,7 @@ void CheckWeapons(vd::Engine& engine, const fs::path& root, Problems& p) {
     if (!w->IsControlLeftHand && !w->IsControlRightHand) p.Add(path, "IsControlRightHand") << "no hand holds it";
     if (w->TypeWeapon == TypeWeapon::Sword && !w->IsDefault) p.Add(path, "IsDefault") << "Sword is the default weapon";
     if (!w->Icon) p.Add(path, "Icon") << "no icon";
+    if (!w->SprBG) p.Add(path, "SprBG") << "no shop card";
   }
   for (TypeWeapon t : vd::EnumValues<TypeWeapon>()) {
     if (!byType.count(t)) p.Add(folder, "TypeWeapon") << "no record for " << vd::EnumName(t);
@@ -155,6 +156,7 @@ void CheckSkins(vd::Engine& engine, const fs::path& root, Problems& p) {
     if (fs::path(path).stem() != name) p.Add(path, "TypeSkin") << "the file is not named " << name;
     if (s->TypeSkin == TypeSkin::Blue && !s->IsDefault) p.Add(path, "IsDefault") << "Blue is the default skin";
     if (!s->Icon) p.Add(path, "Icon") << "no icon";
+    if (!s->SprBG) p.Add(path, "SprBG") << "no shop card";
     if (s->IsUnlockWeaponWithSkin &&
         !engine.Assets().Resolve("assets/weapons/" + vd::EnumName(s->TypeWeaponUnlockWithSkin) + ".json")) {
       p.Add(path, "TypeWeaponUnlockWithSkin") << vd::EnumName(s->TypeWeaponUnlockWithSkin) << " has no record";
@@ -579,6 +581,7 @@ TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
       "assets/weapons/Sword.json: field 'Name': 'sword' is not 'Sword'",
       "assets/weapons/Sword.json: field 'IsDefault': Sword is the default weapon",
       "assets/weapons/Sword.json: field 'Icon': no icon",
+      "assets/weapons/Sword.json: field 'SprBG': no shop card",
       "assets/weapons/Axe_Shield.json: field 'IsBreakShield': a set with a shield breaks nothing",
       "assets/weapons/Bow.json: field 'type': does not load: assets/weapons/Bow.json: field 'Colour'",
       "assets/weapons: field 'TypeWeapon': no record for Plasmagun",

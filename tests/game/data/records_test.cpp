@@ -28,17 +28,13 @@ class Records : public DataTest {
     Write(c);
     Start();
     weaponEvents = game::EventManager::OnPlayerChangeWeapon.Add([this] { ++weaponChanges; });
-    rebuildHook = game::SkinInfoSO::OnWeaponUnlockedWithSkin.Add([this] { ++rebuilds; });
   }
   void TearDown() override {
     game::EventManager::OnPlayerChangeWeapon.Remove(weaponEvents);
-    game::SkinInfoSO::OnWeaponUnlockedWithSkin.Remove(rebuildHook);
     DataTest::TearDown();
   }
   int weaponChanges = 0;
-  int rebuilds = 0;
   vd::Multicast<>::Id weaponEvents = 0;
-  vd::Multicast<>::Id rebuildHook = 0;
 };
 
 // Owned = default, or listed; unlocking owns once and never lists a type twice.
@@ -85,7 +81,7 @@ TEST_F(Records, OwnedListsKeepTheOrderOfUnlocking) {
 }
 
 // A skin that brings a weapon: what owning it does to the weapon, the selection, the weapon
-// event and the shop's grid hook.
+// event (the shop's weapon grid is rebuilt too: tests/game/ui/shop_test.cpp).
 TEST_F(Records, SkinThatBringsAWeapon) {
   struct Case {
     const char* what;
@@ -111,7 +107,7 @@ TEST_F(Records, SkinThatBringsAWeapon) {
     save.WeaponSelected = TypeWeapon::Sword;
     save.DataSkins = c.skinOwned ? std::vector<TypeSkin>{c.skin} : std::vector<TypeSkin>{};
     save.DataWeapons = c.weaponOwned ? std::vector<TypeWeapon>{TypeWeapon::Spair} : std::vector<TypeWeapon>{};
-    weaponChanges = rebuilds = 0;
+    weaponChanges = 0;
 
     SkinConfig::I()->Get(c.skin)->Unlock();
 
@@ -120,7 +116,6 @@ TEST_F(Records, SkinThatBringsAWeapon) {
     EXPECT_EQ(CountOf(save.DataWeapons, TypeWeapon::Spair), c.weaponOwnedAfter ? 1 : 0);
     EXPECT_EQ(save.WeaponSelected, c.selectedAfter);
     EXPECT_EQ(weaponChanges, c.events);
-    EXPECT_EQ(rebuilds, c.events);
   }
 }
 

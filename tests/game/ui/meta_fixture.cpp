@@ -9,6 +9,7 @@
 #include "game/core/static.h"
 #include "game/services/max_manager.h"
 #include "game/services/tavlo_bridge.h"
+#include "sdk/analytics/analytics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -121,6 +122,12 @@ void MetaRun::NextRewarded(bool watched) {
   Ads().Script(bridge->MaxManager()->RewardedUnit()).shows.push_back(step);
 }
 
+int MetaRun::RewardedShown() {
+  int n = 0;
+  for (const auto& r : Ads().Records()) n += r.isEvent && r.name == "Displayed" && r.format == vd::sdk::AdFormat::Rewarded;
+  return n;
+}
+
 bool MetaRun::WaitForRewarded() {
   return RunUntil([&] {
     game::TavloBridge* bridge = game::TavloBridge::instance.Get();
@@ -168,6 +175,14 @@ std::string MetaRun::TextOf(const std::string& name) const {
   vd::Text* t = o ? o->GetComponent<vd::Text>() : nullptr;
   if (!t && o) t = o->GetComponentInChildren<vd::Text>(true);
   return t ? t->GetText() : std::string("<no text '" + name + "'>");
+}
+
+int MetaRun::Events(const std::string& name) const {
+  vd::sdk::Analytics* sdk = vd::sdk::Analytics::Current();
+  if (!sdk) return 0;
+  int n = 0;
+  for (const auto& e : sdk->Events()) n += e.name == name;
+  return n;
 }
 
 std::optional<game::SaveData> MetaRun::Stored() const {

@@ -60,6 +60,8 @@ class MetaRun {
   vd::sdk::AdMediation& Ads();
   // The advertising stand-in's rewarded unit: the next show is watched to its end, or closed early.
   void NextRewarded(bool watched);
+  // Rewarded advertisements that were put on the screen so far.
+  int RewardedShown();
   // Until the rewarded advertisement is loaded.
   bool WaitForRewarded();
 
@@ -79,6 +81,9 @@ class MetaRun {
   // Taps the centre of the object's rectangle as a finger would; false when it is not there.
   bool Tap(const std::string& name);
   std::string TextOf(const std::string& name) const;
+
+  // Analytics events of this name logged so far.
+  int Events(const std::string& name) const;
 
   // The progress record as stored now.
   std::optional<game::SaveData> Stored() const;
