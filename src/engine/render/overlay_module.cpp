@@ -153,6 +153,7 @@ void OverlayModule::OnEndOverlay() {
   ImGui::SetCurrentContext(_context);
   ImGui::Render();
   _inFrame = false;
+  _lastVertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   if (_gpu) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ImGui::SetCurrentContext(_previous == _context ? _context : _previous);
 }

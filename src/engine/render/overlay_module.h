@@ -30,6 +30,8 @@ class OverlayModule : public EngineModule {
   bool WantsPointer() const;
   // Frames begun so far (for tests).
   int FrameCount() const { return _frames; }
+  // Vertices the last overlay pass laid out (drawn or not; for tests).
+  int LastVertexCount() const { return _lastVertices; }
 
   // The overlay font of a TrueType file at a pixel size, loaded once per file and size; null
   // (with a warning) when the file cannot be read, or during the overlay pass, which locks the
@@ -47,6 +49,7 @@ class OverlayModule : public EngineModule {
   bool _inFrame = false;
   int _hook = 0;
   int _frames = 0;
+  int _lastVertices = 0;
   bool _fontsChanged = false;
   std::map<std::pair<std::string, float>, ImFont*> _fonts;
 };
