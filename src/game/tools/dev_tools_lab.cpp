@@ -133,7 +133,10 @@ void DevToolsLab::DrawRagdoll() {
     ImGui::Text("no rag-doll tool in the scene");
     return;
   }
-  auto name = [](const vd::Transform* t) { return t ? t->GetObject().Name() + " of " + (t->Parent() ? t->Parent()->GetObject().Name() : "") : std::string("none"); };
+  auto name = [](const vd::Transform* t) {
+    if (!t) return std::string("none");
+    return t->GetObject().Name() + (t->Parent() ? " of " + t->Parent()->GetObject().Name() : std::string());
+  };
   ImGui::Text("from %s", name(tool->From()).c_str());
   ImGui::Text("to   %s", name(tool->To()).c_str());
   vd::Transform* parent = tool->GetTransform().Parent();

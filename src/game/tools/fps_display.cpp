@@ -85,7 +85,7 @@ void FPSDisplay::OnOverlay() {
   // The rectangle is in screen pixels, the overlay in its own points.
   const float scaleX = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
   const float scaleY = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1.0f;
-  ImFont* font = _font ? static_cast<ImFont*>(_font) : ImGui::GetFont();
+  ImFont* font = _font ? _font : ImGui::GetFont();
   const float size = static_cast<float>(m_style.fontSize) / scaleY;
   const ImU32 color = ImGui::ColorConvertFloat4ToU32(
       ImVec4(m_style.normalTextColor.r, m_style.normalTextColor.g, m_style.normalTextColor.b, m_style.normalTextColor.a));

@@ -15,6 +15,8 @@
 
 #include <string>
 
+struct ImFont;
+
 namespace game {
 
 struct OverlayRect {
@@ -64,7 +66,7 @@ class FPSDisplay : public vd::Component {
   void OnOverlay() override;
 
  private:
-  void* _font = nullptr;  // the overlay's bold face at the style's size
+  ImFont* _font = nullptr;  // the overlay's bold face at the style's size; owned by the overlay
 };
 
 }  // namespace game
