@@ -7,7 +7,7 @@ namespace {
 
 struct LogState {
   std::mutex mutex;
-  std::vector<std::pair<int, Log::Sink>> sinks;
+  std::vector<std::pair<int, Log::ContextSink>> sinks;
   int nextId = 1;
   LogLevel stderrLevel = LogLevel::Info;
   bool stderrEnabled = true;
@@ -29,8 +29,10 @@ const char* LogLevelName(LogLevel level) {
   return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-  std::vector<Sink> sinks;
+void Log::Write(LogLevel level, std::string_view text) { Write(level, text, nullptr); }
+
+void Log::Write(LogLevel level, std::string_view text, const LogContext* context) {
+  std::vector<ContextSink> sinks;
   bool print;
   {
     auto& s = State();
@@ -40,13 +42,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
   }
   if (print) {
-    std::string line = fmt::format("[{}] {}\n", LogLevelName(level), text);
+    std::string line = context ? fmt::format("[{}] {}  <{} #{}>\n", LogLevelName(level), text, context->name, context->instanceId)
+                               : fmt::format("[{}] {}\n", LogLevelName(level), text);
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
-  for (auto& sink : sinks) sink(level, text);
+  for (auto& sink : sinks) sink(level, text, context);
 }
 
 int Log::AddSink(Sink sink) {
+  return AddContextSink([sink = std::move(sink)](LogLevel level, std::string_view text, const LogContext*) { sink(level, text); });
+}
+
+int Log::AddContextSink(ContextSink sink) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   int id = s.nextId++;
@@ -73,9 +80,9 @@ void Log::SetStderrEnabled(bool enabled) {
 }
 
 LogCapture::LogCapture() {
-  _sinkId = Log::AddSink([this](LogLevel level, std::string_view text) {
+  _sinkId = Log::AddContextSink([this](LogLevel level, std::string_view text, const LogContext* context) {
     std::lock_guard lock(_mutex);
-    _lines.push_back({level, std::string(text)});
+    _lines.push_back({level, std::string(text), context ? context->instanceId : 0});
   });
 }
 

@@ -15,11 +15,21 @@ enum class LogLevel { Info, Warning, Error };
 
 const char* LogLevelName(LogLevel level);
 
+// The engine object a line points at (its instance id and name), for lines that name one.
+struct LogContext {
+  int instanceId = 0;
+  std::string name;
+};
+
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
+  // Also told the object the line points at (null for most lines).
+  using ContextSink = std::function<void(LogLevel, std::string_view, const LogContext*)>;
 
   static void Write(LogLevel level, std::string_view text);
+  // stderr shows the context after the text: "[warning] text  <Name #12>".
+  static void Write(LogLevel level, std::string_view text, const LogContext* context);
 
   template <class... A>
   static void Info(fmt::format_string<A...> f, A&&... args) {
@@ -36,6 +46,7 @@ class Log {
 
   // Sinks are called for every line, on the thread that wrote it.
   static int AddSink(Sink sink);
+  static int AddContextSink(ContextSink sink);
   static void RemoveSink(int id);
 
   // Lines below this level are not printed to stderr (sinks still see them).
@@ -49,6 +60,7 @@ class LogCapture {
   struct Line {
     LogLevel level;
     std::string text;
+    int contextId = 0;  // instance id of the object the line points at; 0 for none
   };
 
   LogCapture();

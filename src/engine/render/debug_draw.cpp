@@ -11,6 +11,10 @@ std::vector<PendingLine>& Lines() {
   static std::vector<PendingLine> lines;
   return lines;
 }
+Color& GizmoColor() {
+  static Color color = Color::White();
+  return color;
+}
 }  // namespace
 
 void DebugDraw::Line(Vec3 from, Vec3 to, Color color, float duration) {
@@ -34,5 +38,9 @@ void DebugDraw::Collect(std::vector<DebugLineVertex>& out, float dt) {
   }
   std::erase_if(lines, [](const PendingLine& l) { return l.remaining <= 0; });
 }
+
+void Gizmos::SetColor(Color color) { GizmoColor() = color; }
+Color Gizmos::GetColor() { return GizmoColor(); }
+void Gizmos::DrawLine(Vec3 from, Vec3 to) { DebugDraw::Line(from, to, GizmoColor()); }
 
 }  // namespace vd

@@ -1,5 +1,5 @@
 // DebugDraw: lines drawn in the world for one frame (or for `duration` seconds of game time),
-// on top of nothing in particular: they are depth tested like the scene.
+// on top of nothing in particular: they are depth tested like the scene. Main thread only.
 #pragma once
 
 #include "engine/core/math.h"
@@ -17,6 +17,15 @@ class DebugDraw {
   // The drawing pass: appends the lines due this frame and ages the timed ones.
   static void Collect(std::vector<DebugLineVertex>& out, float dt);
   static int PendingCount();
+};
+
+// Gizmo lines: the authoring marks of tools. With no editor here they are debug lines of the
+// current gizmo colour, drawn for one frame.
+class Gizmos {
+ public:
+  static void SetColor(Color color);
+  static Color GetColor();
+  static void DrawLine(Vec3 from, Vec3 to);
 };
 
 }  // namespace vd

@@ -12,6 +12,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace vd {
 
 VD_ENGINE_MODULE(OverlayModule, OverlayModule::kRank);
@@ -24,6 +29,8 @@ OverlayModule::OverlayModule(Engine& engine) : _engine(engine) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing is written outside the data folder
   io.LogFilename = nullptr;
+  // ImGui's own face first: the first font on the atlas is every window's font.
+  io.Fonts->AddFontDefault();
   RenderModule* render = engine.Module<RenderModule>();
   AppWindow* window = AppWindow::Current();
   if (render && render->HasGpu() && window) {
@@ -76,10 +83,58 @@ bool OverlayModule::WantsPointer() const {
   return wants;
 }
 
+ImFont* OverlayModule::Font(const std::filesystem::path& file, float pixelSize) {
+  const auto key = std::make_pair(file.string(), pixelSize);
+  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+  if (_inFrame) {
+    Log::Warning("Overlay: the font {} at {} px is asked for during the overlay pass; ask before it", file.string(), pixelSize);
+    return nullptr;
+  }
+  if (!(pixelSize >= 1.0f && pixelSize <= 512.0f)) {
+    Log::Warning("Overlay: no font at {} px", pixelSize);
+    return nullptr;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) bytes.clear();
+  if (bytes.size() < 12) {
+    Log::Warning("Overlay: the font {} could not be read", file.string());
+    return nullptr;
+  }
+  ImGuiContext* prev = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(_context);
+  // The atlas frees the copy with ImGui's allocator.
+  void* data = IM_ALLOC(bytes.size());
+  std::memcpy(data, bytes.data(), bytes.size());
+  ImFont* font = ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixelSize);
+  ImGui::SetCurrentContext(prev);
+  if (!font) {
+    Log::Warning("Overlay: {} is not a font it can use", file.string());
+    return nullptr;
+  }
+  _fonts[key] = font;
+  _fontsChanged = true;
+  return font;
+}
+
 void OverlayModule::OnBeginOverlay() {
   _previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(_context);
   ImGuiIO& io = ImGui::GetIO();
+  if (_fontsChanged) {
+    _fontsChanged = false;
+    if (_gpu) {
+      // Before the first pass the back end has no texture yet; it builds one with the fonts.
+      if (_frames > 0) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+      }
+    } else {
+      unsigned char* pixels = nullptr;
+      int w = 0, h = 0;
+      io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+  }
   if (_gpu) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -98,6 +153,7 @@ void OverlayModule::OnEndOverlay() {
   ImGui::SetCurrentContext(_context);
   ImGui::Render();
   _inFrame = false;
+  _lastVertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   if (_gpu) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ImGui::SetCurrentContext(_previous == _context ? _context : _previous);
 }

@@ -5,7 +5,13 @@
 
 #include "engine/app/module.h"
 
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
 struct ImGuiContext;
+struct ImFont;
 
 namespace vd {
 
@@ -24,6 +30,13 @@ class OverlayModule : public EngineModule {
   bool WantsPointer() const;
   // Frames begun so far (for tests).
   int FrameCount() const { return _frames; }
+  // Vertices the last overlay pass laid out (drawn or not; for tests).
+  int LastVertexCount() const { return _lastVertices; }
+
+  // The overlay font of a TrueType file at a pixel size, loaded once per file and size; null
+  // (with a warning) when the file cannot be read, or during the overlay pass, which locks the
+  // font atlas. Fonts added before a pass are on its atlas.
+  ImFont* Font(const std::filesystem::path& file, float pixelSize);
 
   void OnBeginOverlay() override;
   void OnEndOverlay() override;
@@ -36,6 +49,9 @@ class OverlayModule : public EngineModule {
   bool _inFrame = false;
   int _hook = 0;
   int _frames = 0;
+  int _lastVertices = 0;
+  bool _fontsChanged = false;
+  std::map<std::pair<std::string, float>, ImFont*> _fonts;
 };
 
 }  // namespace vd

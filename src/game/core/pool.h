@@ -124,6 +124,9 @@ class ComponentPoolSO : public PoolSO<T> {
  public:
   using BaseType = PoolSO<T>;
 
+  // The root the members wait under; none until the first member or SetParent.
+  vd::Transform* Root() const { return _poolRoot.Get(); }
+
   void SetParent(vd::Transform* t) {
     _parent = vd::Ref<vd::Transform>(t);
     PoolRoot()->SetParent(t, true);
