@@ -3,6 +3,9 @@
 #include "contentgen/anims.h"
 #include "contentgen/export.h"
 #include "contentgen/image.h"
+#include "contentgen/ragdoll_assets.h"
+#include "contentgen/weapon_assets.h"
+#include "contentgen/voxel_blocks.h"
 #include "engine/anim/skinned_mesh.h"
 #include "engine/core/log.h"
 #include "game/fighters/fighter_layers.h"
@@ -42,6 +45,7 @@ ordered_json BoneObject(const Rig& rig, int b) {
                     {"name", bone.name},
                     {"transform", {{"position", Vec(bone.localPosition)}, {"rotation", QuatJson(bone.localRotation)}}},
                     {"components", ordered_json::array({{{"type", "CharacterIK"}}})}};
+  AddRagdollParts(rig, b, o);
   ordered_json children = ordered_json::array();
   for (size_t c = 0; c < rig.bones.size(); ++c) {
     if (rig.bones[c].parent == b) children.push_back(BoneObject(rig, static_cast<int>(c)));
@@ -61,7 +65,8 @@ ordered_json BoneObject(const Rig& rig, int b) {
     const bool left = hand == Bone::LeftHand;
     children.push_back({{"id", left ? "anchorL" : "anchorR"},
                         {"name", left ? "WeaponLeft" : "WeaponRight"},
-                        {"transform", {{"position", Vec(glm::round(grip * 1e4f) / 1e4f)}}}});
+                        {"transform", {{"position", Vec(glm::round(grip * 1e4f) / 1e4f)}}},
+                        {"children", ordered_json::array({WeaponHandJson(left)})}});
   }
   if (!children.empty()) o["children"] = std::move(children);
   return o;
@@ -174,6 +179,7 @@ nlohmann::json SkinMeshJson(const Rig& rig, const SkinBody& body) {
 }
 
 ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
+  const auto blocks = GroupRigidBlocks(body);
   ordered_json cubes = ordered_json::array(), voxelIds = ordered_json::array();
   for (size_t i = 0; i < body.positions.size(); ++i) {
     const std::string id = fmt::format("v{}", i);
@@ -192,7 +198,7 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
   }
   ordered_json skeleton = {{"id", "skeleton"},
                            {"name", rig.rootName},
-                           {"components", {{{"type", "CharacterRig"}, {"_characterIKs", BoneIds(rig)}}}},
+                           {"components", {{{"type", "CharacterRig"}, {"_characterIKs", BoneIds(rig)}}, RagdollControllerJson(rig)}},
                            {"children", ordered_json::array()}};
   for (size_t b = 0; b < rig.bones.size(); ++b) {
     if (rig.bones[b].parent == kRigRoot) skeleton["children"].push_back(BoneObject(rig, static_cast<int>(b)));
@@ -207,16 +213,18 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
          {"_fakeBones", BoneIds(rig)},
          {"_texture2D", "humanoid/skins/" + body.name + ".png"},
          {"_voxels", std::move(voxelIds)},
+         {"_blocks", BlockIds(blocks)},
          {"_weaponLeft", "anchorL"},
          {"_weaponRight", "anchorR"}}}},
-      {"children", std::move(cubes)}};
+      {"children", BlockedCubes(blocks, std::move(cubes), game::layers::kVoxel, 0.05)}};
   ordered_json skin = {
       {"id", "skin"},
       {"name", "Skin_" + body.name},
       {"active", false},
       {"components",
        {{{"type", "CharacterSkin"}, {"_renders", ordered_json::array()}, {"_rootBone", hips}, {"_hitBone", hips}},
-        {{"type", "Animator"}, {"controller", "assets/anims/Fighter.json"}}}},
+        {{"type", "Animator"}, {"controller", "assets/anims/Fighter.json"}},
+        CharacterWeaponJson()}},
       {"children", ordered_json::array({std::move(skeleton), std::move(bodyObject), HandleSet(rig)})}};
   return {{"root", {{"id", "wrap"}, {"name", "Wrap_" + body.name}, {"children", ordered_json::array({std::move(skin)})}}}};
 }

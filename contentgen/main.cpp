@@ -6,6 +6,7 @@
 // generated fighter (from a previous build's <out>) in every enemy stance, records each with
 // the pose recorder and writes <content>/assets/poses/<Pose>.json (see author_poses.h).
 #include "contentgen/author_poses.h"
+#include "contentgen/bonus_stage.h"
 #include "contentgen/export.h"
 #include "contentgen/fighter_assets.h"
 #include "contentgen/humanoid.h"
@@ -14,6 +15,8 @@
 #include "contentgen/skins.h"
 #include "contentgen/sounds.h"
 #include "contentgen/stages.h"
+#include "contentgen/ui_sprites.h"
+#include "contentgen/weapon_assets.h"
 #include "engine/core/log.h"
 
 #include <string>
@@ -50,5 +53,8 @@ int main(int argc, char** argv) {
   ok &= contentgen::WriteSounds(out);
   ok &= contentgen::WriteStageAssets(out);
   ok &= contentgen::WriteIcons(out, rig, bodies);
+  ok &= contentgen::WriteUiSprites(out, contentgen::BuildUiSprites());
+  ok &= contentgen::WriteWeaponAssets(out);
+  ok &= contentgen::WriteBonusStage(out);
   return ok ? 0 : 1;
 }

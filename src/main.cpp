@@ -1,112 +1,121 @@
 // voxel-duel: the game. Windowed by default; --headless runs without a window.
+// Exit codes: 0 when the run ended normally, 1 when the start or the run failed, 2 for a bad
+// command line.
+#include "engine/app/command_line.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/app/window.h"
+#include "engine/asset/asset_store.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/log.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene.h"
+#include "sdk/ads/ad_mediation.h"
 
+#include <algorithm>
 #include <csignal>
-#include <memory>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-constexpr const char* kUsage = R"(Usage: voxel-duel [options]
-
-  --headless          run without a window (nothing is drawn)
-  --frames N          stop after N frames
-  --screenshot FILE   write a PNG of frame N (--frames, default 1) and quit
-  --data-dir DIR      the persistent data folder (default: the user's preference folder)
-  --scene NAME        start with this scene instead of the first of the build list
-  --seed N            seed of the shared random generator
-  --developer         developer tools (cheats, delete-all)
-  --audio-out FILE    also write the mixed sound output to a WAV file
-  --help              this text
-)";
-
 struct Options {
   bool headless = false;
-  long frames = -1;
-  std::string dataDir;
+  long long frames = -1;
+  std::filesystem::path dataDir;
+  std::vector<std::filesystem::path> contentDirs;
   std::string scene;
-  unsigned seed = 0;
+  long long seed = 0;
   bool developer = false;
   std::string screenshot;
   std::string audioOut;
 };
 
-bool ParseNumber(const char* text, long& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!end || *end != '\0' || v < 0) return false;
-  out = v;
-  return true;
+// The options, one entry each; --help lists them in this order.
+vd::CommandLine MakeCommandLine(Options& o) {
+  using CL = vd::CommandLine;
+  CL cli("voxel-duel", "A one-finger duel of voxel fighters. Without options it opens a window and plays.");
+  cli.Add({"--headless", "", "run without a window; nothing is drawn (for tests and checks, not for playing)",
+           CL::Switch(o.headless)});
+  cli.Add({"--frames", "N",
+           "stop after N frames (1 to 2147483647); headless, each then steps a fixed 1/60 s, not the real clock",
+           CL::Whole(o.frames, 1, INT32_MAX)});
+  cli.Add({"--screenshot", "FILE", "write a PNG of frame N (--frames, default 1) and quit; needs a window",
+           CL::Text(o.screenshot)});
+  cli.Add({"--data-dir", "DIR", "the persistent data folder (default: VD_DATA_DIR, else the user's preference folder)",
+           CL::Folder(o.dataDir)});
+  cli.Add({"--content-dir", "DIR",
+           "a content folder; several are searched in the order given (default: content/ beside the executable)",
+           CL::AppendFolder(o.contentDirs)});
+  cli.Add({"--scene", "NAME", "start with this scene instead of the first of the build list", CL::Text(o.scene)});
+  cli.Add({"--seed", "N",
+           "seed of the random generators (0 to 4294967295); 0, the default, picks one from the clock",
+           CL::Whole(o.seed, 0, UINT32_MAX)});
+  cli.Add({"--developer", "", "developer tools (cheats, delete-all)", CL::Switch(o.developer)});
+  cli.Add({"--audio-out", "FILE", "also write the mixed sound output to a WAV file", CL::Text(o.audioOut)});
+  cli.Add({"--ads", "MODE",
+           "the advertising stand-in for every unit: fill (default), nofill, fail (every show fails to "
+           "display) or slow (slow start and loads)",
+           [](std::string_view v, std::string& error) {
+             vd::sdk::AdsMode mode;
+             if (!vd::sdk::ParseAdsMode(std::string(v), mode)) {
+               error = "needs fill, nofill, fail or slow";
+               return false;
+             }
+             vd::sdk::AdMediation::SetDefaultMode(mode);
+             return true;
+           }});
+  cli.AddNote("Environment:\n  VD_DATA_DIR   the persistent data folder when --data-dir is not given");
+  cli.AddNote("");
+  cli.AddNote("Exit codes: 0 normal end, 1 the start or the run failed, 2 a bad command line.");
+  return cli;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "voxel-duel: %s\n%s", message.c_str(), kUsage);
+int Refuse(const vd::CommandLine& cli, const std::string& message) {
+  (void)cli;
+  std::fprintf(stderr, "voxel-duel: %s\n(voxel-duel --help lists the options)\n", message.c_str());
   return 2;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (auto& i : items) out += (out.empty() ? "" : ", ") + i;
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options opt;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--headless") {
-      opt.headless = true;
-    } else if (a == "--developer") {
-      opt.developer = true;
-    } else if (a == "--frames") {
-      const char* v = value("--frames");
-      if (!v || !ParseNumber(v, opt.frames)) return Fail("--frames needs a whole number");
-    } else if (a == "--seed") {
-      long s;
-      const char* v = value("--seed");
-      if (!v || !ParseNumber(v, s)) return Fail("--seed needs a whole number");
-      opt.seed = static_cast<unsigned>(s);
-    } else if (a == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (!v || !*v) return Fail("--data-dir needs a folder");
-      opt.dataDir = v;
-    } else if (a == "--screenshot") {
-      const char* v = value("--screenshot");
-      if (!v || !*v) return Fail("--screenshot needs a file name");
-      opt.screenshot = v;
-    } else if (a == "--audio-out") {
-      const char* v = value("--audio-out");
-      if (!v || !*v) return Fail("--audio-out needs a file name");
-      opt.audioOut = v;
-    } else if (a == "--scene") {
-      const char* v = value("--scene");
-      if (!v || !*v) return Fail("--scene needs a scene name");
-      opt.scene = v;
-    } else {
-      return Fail("unknown option '" + std::string(a) + "'");
-    }
+  const vd::CommandLine cli = MakeCommandLine(opt);
+  auto parsed = cli.Parse(argc, argv);
+  if (parsed.kind == vd::CommandLine::Result::Kind::Help) {
+    std::fputs(cli.Usage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.kind == vd::CommandLine::Result::Kind::Refused) return Refuse(cli, parsed.error);
+  if (!opt.screenshot.empty()) {
+    if (opt.headless) return Refuse(cli, "--screenshot needs a window; it cannot be used with --headless");
+    if (opt.frames < 0) opt.frames = 1;
   }
 
-  if (!opt.screenshot.empty()) {
-    if (opt.headless) return Fail("--screenshot needs a window; it cannot be used with --headless");
-    if (opt.frames < 0) opt.frames = 1;
-    if (opt.frames == 0) return Fail("--screenshot needs at least one frame");
+  vd::EngineConfig config;
+  config.headless = opt.headless;
+  config.dataDir = opt.dataDir.empty() ? vd::DefaultDataFolder() : opt.dataDir;
+  config.contentDirs = opt.contentDirs.empty() ? vd::EngineConfig::DefaultContentDirs() : opt.contentDirs;
+  config.developer = opt.developer;
+  config.seed = static_cast<unsigned>(opt.seed);
+
+  // Progress that cannot be saved must not look as if it were: stop before anything runs.
+  std::string error;
+  if (!vd::PrepareDataFolder(config.dataDir, error)) {
+    std::fprintf(stderr, "voxel-duel: %s\n", error.c_str());
+    return 1;
   }
 
   std::signal(SIGINT, OnSignal);
@@ -115,75 +124,88 @@ int main(int argc, char** argv) {
   // The window (and its drawing context) outlives the engine, which frees its GPU resources.
   std::unique_ptr<vd::AppWindow> window;
   if (!opt.headless) {
-    std::string error;
     vd::AppWindow::Failure failure;
     window = vd::AppWindow::Open(vd::WindowOptions{}, error, failure);
     if (!window) {
       if (failure == vd::AppWindow::Failure::NoDisplay) {
-        std::fprintf(stderr, "voxel-duel: %s; run with --headless to play without a window\n", error.c_str());
+        std::fprintf(stderr,
+                     "voxel-duel: %s; the game needs a display to be played (--headless runs it without a window, "
+                     "for tests and checks)\n",
+                     error.c_str());
       } else {
         std::fprintf(stderr, "voxel-duel: %s\n", error.c_str());
       }
       return 1;
     }
-  }
-
-  vd::EngineConfig config;
-  config.headless = opt.headless;
-  config.dataDir = opt.dataDir.empty() ? vd::DefaultDataFolder() : std::filesystem::path(opt.dataDir);
-  config.developer = opt.developer;
-  config.seed = opt.seed;
-  if (window) {
     config.screenWidth = window->Width();
     config.screenHeight = window->Height();
   }
+
   int status = 0;
   {
     vd::Engine engine(config);
+    std::vector<std::string> folders;
+    for (auto& d : engine.Assets().ContentDirs()) folders.push_back(d.string());
     vd::Log::Info("Data folder: {}", config.dataDir.string());
+    vd::Log::Info("Content folders: {}", Joined(folders));
     if (!opt.audioOut.empty()) {
-      std::string error = "this run has no sound output";
+      std::string audioError = "this run has no sound output";
       vd::AudioModule* audio = engine.Module<vd::AudioModule>();
-      if (!audio || !audio->RecordOutput(opt.audioOut, error)) return Fail("--audio-out: " + error);
+      if (!audio || !audio->RecordOutput(opt.audioOut, audioError)) return Refuse(cli, "--audio-out: " + audioError);
     }
     vd::RenderModule* render = engine.Module<vd::RenderModule>();
     if (window && (!render || !render->HasGpu())) {
       std::fprintf(stderr, "voxel-duel: drawing could not start (see the error above)\n");
       return 1;
     }
+    if (!opt.scene.empty()) {
+      auto scenes = engine.Scenes().AvailableScenes();
+      if (std::find(scenes.begin(), scenes.end(), opt.scene) == scenes.end()) {
+        return Refuse(cli, "--scene '" + opt.scene + "': no such scene; the scenes are: " +
+                               (scenes.empty() ? "none (in " + Joined(folders) + ")" : Joined(scenes)));
+      }
+    } else if (engine.Scenes().BuildList().empty()) {
+      std::fprintf(stderr, "voxel-duel: no build list: build.json %s\n", engine.Assets().NotFoundText().c_str());
+      return 1;
+    }
 
     auto op = opt.scene.empty() ? engine.Scenes().LoadAsync(0) : engine.Scenes().LoadAsync(opt.scene);
+    // The start lasts until the first scene and every load it set off are done; any scene that
+    // fails to load meanwhile ends the run.
+    bool starting = true;
+    // A window, or a headless run without --frames, keeps to the target frame rate on the real
+    // clock; a counted headless run steps a fixed delta as fast as it can.
+    const bool paced = window || opt.frames < 0;
     vd::FramePacer pacer;
     bool screenshotDone = false;
-    long frame = 0;
+    long long frame = 0;
     while (!g_stop && !engine.QuitRequested() && (opt.frames < 0 || frame < opt.frames)) {
       double dt = 1.0 / engine.Clock().TargetFrameRate();
-      if (window) {
-        dt = pacer.Wait(engine.Clock().TargetFrameRate());
-        window->PumpEvents(engine);
-      }
+      if (paced) dt = pacer.Wait(engine.Clock().TargetFrameRate());
+      if (window) window->PumpEvents(engine);
       if (!opt.screenshot.empty() && frame + 1 == opt.frames) {
-        render->RequestScreenshot(opt.screenshot, [&](bool ok, const std::string& error) {
+        render->RequestScreenshot(opt.screenshot, [&](bool ok, const std::string& e) {
           screenshotDone = ok;
           if (ok) {
             vd::Log::Info("Screenshot written: {}", opt.screenshot);
           } else {
-            std::fprintf(stderr, "voxel-duel: screenshot failed: %s\n", error.c_str());
+            std::fprintf(stderr, "voxel-duel: screenshot failed: %s\n", e.c_str());
           }
         });
       }
       engine.RunFrame(dt);
       ++frame;
-      if (op && op->IsDone()) {
-        if (!op->Succeeded()) {
-          vd::Log::Error("Start-up failed: {}", op->Error());
+      if (starting) {
+        if (!engine.Scenes().LoadFailures().empty()) {
+          vd::Log::Error("Start-up failed: scene {}", engine.Scenes().LoadFailures().front());
           status = 1;
           break;
         }
-        op.reset();
+        starting = !op->IsDone() || engine.Scenes().HasPendingOperations();
       }
     }
     if (!opt.screenshot.empty() && !screenshotDone && status == 0) status = 1;
+    vd::Log::Info("Stopped after {} frames", frame);
     engine.Shutdown();
   }
   return status;

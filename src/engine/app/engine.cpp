@@ -1,9 +1,12 @@
 #include "engine/app/engine.h"
 
+#include "engine/app/platform.h"
+
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/jobs/main_thread_queue.h"
 #include "engine/object/object_system.h"
 #include "engine/routine/delayed_calls.h"
 #include "engine/routine/routine.h"
@@ -34,24 +37,32 @@ std::vector<ModuleFactory> ModuleRegistry::All() {
 }
 
 std::vector<std::filesystem::path> EngineConfig::DefaultContentDirs() {
-  return {std::filesystem::path(VD_CONTENT_DIR), std::filesystem::path(VD_GENERATED_DIR)};
+  // Beside the executable: the game, its tests and its benchmarks find their content alike,
+  // wherever the folder was installed or copied to.
+  static const std::vector<std::filesystem::path> dirs = FindContentFolders(ExecutableFolder());
+  return dirs;
 }
 
 Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-Engine::Engine(EngineConfig config) : _config(std::move(config)) {
+Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std::make_unique<MainThreadQueue>()) {
   _previous = g_current;
   g_current = this;
   if (_config.contentDirs.empty()) _config.contentDirs = EngineConfig::DefaultContentDirs();
   std::error_code ec;
-  if (!_config.dataDir.empty()) std::filesystem::create_directories(_config.dataDir, ec);
+  if (!_config.dataDir.empty()) {
+    std::filesystem::create_directories(_config.dataDir, ec);
+    if (ec) Log::Error("The data folder '{}' cannot be made: {}", _config.dataDir.string(), ec.message());
+  }
 
   unsigned seed = _config.seed;
   if (seed == 0) {
     seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   Random::Seed(static_cast<int>(seed));
+  Random::SeedStreams(seed);
+  if (_config.seed == 0) Log::Info("Random seed: {} (--seed {} repeats this run)", seed, seed);
 
   _assets = std::make_unique<AssetStore>(_config.contentDirs);
   _objects = std::make_unique<ObjectSystem>();
@@ -61,6 +72,7 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)) {
   _input = std::make_unique<Input>(_config.screenWidth, _config.screenHeight);
   _prefs = std::make_unique<Preferences>(_config.dataDir / "prefs.json");
   _saves = std::make_unique<SaveFileStore>(_config.dataDir / "saves");
+  _saves->RemoveLeftovers();
 
   // The build list gives every scene an index; index 0 starts the game.
   std::string error;
@@ -93,6 +105,7 @@ void Engine::RunFrame(double realDelta) {
   // 1. clocks
   _phase = 1;
   _clock.BeginFrame(realDelta);
+  _mainQueue->SetNow(_clock.RealNow());
   // 2. input
   _phase = 2;
   _input->BeginFrame(_clock.UnscaledDelta());
@@ -119,6 +132,7 @@ void Engine::RunFrame(double realDelta) {
   _phase = 7;
   _routines->ResumeDue(_clock.Frame(), _clock.Now(), _clock.RealNow());
   _calls->RunDue(_clock.Now(), _clock.Frame());
+  _mainQueue->Drain();
   _objects->RunTimedDestroys(_clock.Now());
   // 8. value animations
   _phase = 8;
@@ -156,6 +170,7 @@ void Engine::Shutdown() {
   _objects->BroadcastQuit();
   _prefs->Save();
   for (auto& m : _modules) m->OnShutdown();
+  _mainQueue->Clear();
   _routines->StopEverything();
   _scenes->UnloadEverything();
   _objects->DestroyEverything();

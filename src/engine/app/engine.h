@@ -1,8 +1,9 @@
 // Engine: one running game. Owns the objects, scenes, assets, clocks, routines, input and
 // stores, and the modules; runs a frame as twelve phases in a fixed order:
 //
-//    1 clocks                        7 step routines, delayed calls by name, timed destroys
-//    2 input sampling                8 value animations
+//    1 clocks                        7 step routines, delayed calls by name, main-thread
+//    2 input sampling                  tasks, timed destroys
+//                                    8 value animations
 //    3 completed scene operations    9 animators, then after-frame hooks
 //    4 first-frame hooks            10 drawing, visibility hooks, overlay
 //    5 physics steps                11 end-of-frame waits
@@ -28,6 +29,7 @@ class DelayedCalls;
 class Input;
 class Preferences;
 class SaveFileStore;
+class MainThreadQueue;
 
 struct EngineConfig {
   // The persistent data folder; nothing is written outside it.
@@ -64,6 +66,8 @@ class Engine {
   Input& GetInput() { return *_input; }
   Preferences& Prefs() { return *_prefs; }
   SaveFileStore& Saves() { return *_saves; }
+  // Work handed to the main thread from any thread (SDK events, background results).
+  MainThreadQueue& MainQueue() { return *_mainQueue; }
 
   // The module of a type, or null.
   template <class T>
@@ -90,6 +94,8 @@ class Engine {
  private:
   EngineConfig _config;
   FrameClock _clock;
+  // Declared first so that it outlives the modules, whose threads may still post to it.
+  std::unique_ptr<MainThreadQueue> _mainQueue;
   std::unique_ptr<AssetStore> _assets;
   std::unique_ptr<ObjectSystem> _objects;
   std::unique_ptr<SceneSystem> _scenes;

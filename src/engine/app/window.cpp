@@ -8,6 +8,14 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#endif
+
+#include <set>
 #include <thread>
 
 namespace vd {
@@ -53,6 +61,25 @@ SDL_Window* TryCreate(const WindowOptions& o, bool multisample) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
   return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build's leak check at exit stops every thread; the driver's shader-cache thread
+// ending at that moment crashes the check, so that cache stays off there.
+void QuietDriverThreads() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); }
+// The leak checker reports at exit, after the GL driver has been unloaded: its allocations then
+// come from no known library and its suppression cannot name it. Kept loaded, they can.
+int PinDriver(dl_phdr_info* info, size_t, void*) {
+  const std::string name = info->dlpi_name ? info->dlpi_name : "";
+  if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos) {
+    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  return 0;
+}
+void PinDriverLibraries() { dl_iterate_phdr(PinDriver, nullptr); }
+#else
+void QuietDriverThreads() {}
+void PinDriverLibraries() {}
+#endif
 }  // namespace
 
 AppWindow* AppWindow::Current() { return g_window; }
@@ -67,6 +94,7 @@ std::unique_ptr<AppWindow> AppWindow::Open(const WindowOptions& options, std::st
   // Mouse events made from touches would press finger 0 twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  QuietDriverThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     failure = Failure::NoDisplay;
@@ -99,6 +127,7 @@ std::unique_ptr<AppWindow> AppWindow::Open(const WindowOptions& options, std::st
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->_window, w->_context);
+  PinDriverLibraries();
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
     Log::Info("Vsync is not available; frames are paced by the clock only");
   }
@@ -227,11 +256,7 @@ void AppWindow::PumpEvents(Engine& engine) {
         if (k != Key::Unknown) in.KeyEvent(k, e.type == SDL_KEYDOWN);
         if (k == Key::F12 && e.type == SDL_KEYDOWN) {
           if (RenderModule* r = RenderModule::Current()) {
-            char stamp[32];
-            DateTime now = DeviceClock::Now();
-            std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
-                          now.minute, now.second);
-            auto file = engine.Config().dataDir / "screenshots" / (std::string("screenshot-") + stamp + ".png");
+            auto file = NextScreenshotFile(engine.Config().dataDir / "screenshots", DeviceClock::Now());
             r->RequestScreenshot(file, [file](bool ok, const std::string& error) {
               if (ok) Log::Info("Screenshot written: {}", file.string());
               else Log::Warning("Screenshot failed: {}", error);
@@ -243,6 +268,22 @@ void AppWindow::PumpEvents(Engine& engine) {
       default:
         break;
     }
+  }
+}
+
+std::filesystem::path NextScreenshotFile(const std::filesystem::path& folder, const DateTime& now) {
+  // The file is written a frame later, so names handed out count as taken too.
+  static std::set<std::filesystem::path> handedOut;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    std::string name = std::string("screenshot-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+    std::filesystem::path file = folder / name;
+    if (handedOut.count(file) || std::filesystem::exists(file, ec)) continue;
+    handedOut.insert(file);
+    return file;
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,12 @@ class AppWindow {
   std::vector<std::pair<int, EventHook>> _hooks;
   int _nextHook = 1;
 };
+
+struct DateTime;
+
+// The file of an F12 screenshot taken at `now` in `folder`: "screenshot-YYYYMMDD-HHMMSS.png",
+// with "-2", "-3", ... added when that name was handed out before in this run or exists.
+std::filesystem::path NextScreenshotFile(const std::filesystem::path& folder, const DateTime& now);
 
 class FramePacer {
  public:

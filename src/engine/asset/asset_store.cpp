@@ -89,10 +89,33 @@ std::optional<std::filesystem::path> AssetStore::Resolve(std::string_view path) 
   return std::nullopt;
 }
 
+std::string AssetStore::NotFoundText() const {
+  if (_dirs.empty()) return "not found: there are no content folders";
+  std::string out = "not found in ";
+  for (size_t i = 0; i < _dirs.size(); ++i) out += (i ? ", " : "") + _dirs[i].string();
+  return out;
+}
+
+std::vector<std::string> AssetStore::ListFiles(std::string_view folder, std::string_view extension) const {
+  std::set<std::string> found;
+  std::string n = Normalize(folder);
+  std::error_code ec;
+  for (auto& d : _dirs) {
+    const std::filesystem::path dir = n.empty() ? d : d / n;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->path().extension() != extension) continue;
+      found.insert(n.empty() ? it->path().filename().string() : n + "/" + it->path().filename().string());
+    }
+    ec.clear();
+  }
+  return {found.begin(), found.end()};
+}
+
 std::optional<std::string> AssetStore::ReadText(std::string_view path, std::string& error) const {
   auto f = Resolve(path);
   if (!f) {
-    error = "no such file in the content folders";
+    error = NotFoundText();
     return std::nullopt;
   }
   std::ifstream in(*f, std::ios::binary);
@@ -146,7 +169,7 @@ std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::st
   }
   auto file = Resolve(path);
   if (!file) {
-    error = "no such file in the content folders";
+    error = NotFoundText();
     return nullptr;
   }
   auto a = it->second(*file, error);

@@ -82,6 +82,11 @@ class AssetStore {
   std::optional<std::filesystem::path> Resolve(std::string_view path) const;
   std::optional<std::string> ReadText(std::string_view path, std::string& error) const;
   const std::vector<std::filesystem::path>& ContentDirs() const { return _dirs; }
+  // "not found in <folder>, <folder>": the error of a path that no content folder has.
+  std::string NotFoundText() const;
+  // Content paths of the files directly in `folder` (a content path) with the extension, from
+  // every content folder, sorted, each once.
+  std::vector<std::string> ListFiles(std::string_view folder, std::string_view extension) const;
 
   // Disables every asset (end of the run).
   void DisableAll();

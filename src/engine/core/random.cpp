@@ -49,6 +49,20 @@ float Random::Range(float a, float b) {
   return a + (b - a) * t;
 }
 
+namespace {
+uint64_t g_streams = 0x9E3779B97F4A7C15ull;
+}  // namespace
+
+void Random::SeedStreams(uint32_t runSeed) { g_streams = 0x9E3779B97F4A7C15ull ^ (uint64_t{runSeed} << 17); }
+
+uint32_t Random::NextStreamSeed() {
+  // splitmix64: neighbouring seeds give unrelated streams.
+  uint64_t z = (g_streams += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
+}
+
 Random::State Random::GetState() { return g_state; }
 void Random::SetState(const State& state) { g_state = state; }
 

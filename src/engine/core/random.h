@@ -22,6 +22,12 @@ class Random {
   };
   static State GetState();
   static void SetState(const State& state);
+
+  // Seeds for the generators of their own that effects and the like draw from, so that they
+  // leave the shared sequence alone: a sequence of its own, set from the run's seed, that
+  // reseeding the shared generator does not touch. Same run seed, same seeds in the same order.
+  static void SeedStreams(uint32_t runSeed);
+  static uint32_t NextStreamSeed();
 };
 
 }  // namespace vd

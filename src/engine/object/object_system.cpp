@@ -111,16 +111,18 @@ void ObjectSystem::Register(SceneObject* root) {
 }
 
 void ObjectSystem::RunPendingLifecycle(SceneObject* root) {
-  if (root->_dead || !root->_activeInHierarchy) return;
+  // An object marked for destruction gets no further hooks (a duplicate singleton that
+  // destroys its object at creation takes its siblings with it, unstarted).
+  if (root->_dead || root->_destroyRequested || !root->_activeInHierarchy) return;
   for (size_t i = 0; i < root->_components.size(); ++i) {
-    if (!root->_activeInHierarchy || root->_dead) return;
+    if (!root->_activeInHierarchy || root->_dead || root->_destroyRequested) return;
     Component* c = root->_components[i].get();
     if (c->_dead) continue;
     CreateAndEnable(*c);
   }
   auto children = root->_transform->_children;
   for (Transform* child : children) {
-    if (root->_dead || !root->_activeInHierarchy) return;
+    if (root->_dead || root->_destroyRequested || !root->_activeInHierarchy) return;
     if (child->_parent != root->_transform) continue;  // moved away by a hook
     RunPendingLifecycle(&child->GetObject());
   }
@@ -154,7 +156,9 @@ void ObjectSystem::CreateAndEnable(Component& c) {
     c._created = true;
     Guarded(c, "Creation", [&] { c.OnCreate(); });
   }
-  if (c._enabled && !c._live && !c._dead && c._object->_activeInHierarchy) EnableComponent(c);
+  if (c._enabled && !c._live && !c._dead && !c._object->_destroyRequested && c._object->_activeInHierarchy) {
+    EnableComponent(c);
+  }
 }
 
 void ObjectSystem::EnableComponent(Component& c) {
@@ -288,7 +292,7 @@ void ObjectSystem::SetEnabled(Component& c, bool enabled) {
   c._enabled = enabled;
   if (!c._object->_registered) return;
   if (enabled) {
-    if (c._created && c._object->_activeInHierarchy && !c._live) EnableComponent(c);
+    if (c._created && c._object->_activeInHierarchy && !c._live && !c._object->_destroyRequested) EnableComponent(c);
   } else {
     DisableComponent(c);
   }
@@ -351,8 +355,17 @@ void ObjectSystem::SetParent(Transform& child, Transform* parent, bool keepWorld
 
 void ObjectSystem::Destroy(SceneObject* o) {
   if (!o || o->_dead || o->_destroyRequested) return;
-  o->_destroyRequested = true;
+  // The whole hierarchy goes: from now on none of it gets a hook but disable and destruction.
+  // Each is queued too, so that one moved out of the hierarchy before the end of the frame
+  // still goes.
+  // The root comes first: its teardown takes the rest, in the usual order.
+  std::vector<SceneObject*> hierarchy;
+  CollectPostOrder(*o, hierarchy);
   _destroyQueue.emplace_back(o);
+  for (SceneObject* each : hierarchy) {
+    each->_destroyRequested = true;
+    if (each != o) _destroyQueue.emplace_back(each);
+  }
 }
 
 void ObjectSystem::Destroy(Component* c) {
@@ -538,7 +551,7 @@ void ObjectSystem::RunFirstFrames() {
   for (Component* c : batch) c->_startQueued = false;
   for (size_t i = 0; i < batch.size(); ++i) {
     Component* c = batch[i];
-    if (c->_dead || c->_started) continue;
+    if (c->_dead || c->_started || c->_object->_destroyRequested) continue;
     if (!c->_live) continue;  // disabled meanwhile: queued again when enabled
     c->_started = true;
     Guarded(*c, "First frame", [&] { c->OnFirstFrame(); });
@@ -552,7 +565,7 @@ void ObjectSystem::RunHooks(DispatchList& list, void (Component::*hook)()) {
   snapshot.reserve(list.size());
   for (auto& e : list) snapshot.push_back(e.component);
   for (Component* c : snapshot) {
-    if (!c->_live || c->_dead) continue;
+    if (!c->_live || c->_dead || c->_object->_destroyRequested) continue;
     Guarded(*c, "Frame hook", [&] { (c->*hook)(); });
   }
 }
@@ -567,12 +580,13 @@ template <class F>
 void ForEachLive(const std::vector<SceneObject*>& objects, F&& f) {
   std::vector<Ref<Component>> live;
   for (SceneObject* o : objects) {
+    if (o->IsDestroyRequested()) continue;
     for (auto& c : o->Components()) {
       if (c->IsActiveAndEnabled()) live.emplace_back(c.get());
     }
   }
   for (auto& r : live) {
-    if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) f(*c);
+    if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && !c->GetObject().IsDestroyRequested()) f(*c);
   }
 }
 }  // namespace

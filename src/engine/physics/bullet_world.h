@@ -1,5 +1,5 @@
 // Inside the physics module: the records behind the components and the Bullet world that holds
-// them. Included only by src/engine/physics/*.cpp.
+// them. Included only by src/engine/physics/*.cpp (physics_world.cpp lists which does what).
 //
 //   conversions          glm <-> Bullet
 //   records              BodyRec, ColliderRec, JointRec
@@ -56,6 +56,7 @@ struct ColliderRec {
   btTransform offset = btTransform::getIdentity();  // pose relative to the body's object
   Vec3 builtScale{1};
   Vec3 center{0};       // of the shape, in the object's local space
+  ColliderShape builtShape;  // the settings `shape` was made from
   std::string problem;  // last warned problem, so that a bad setting warns once
   int layer = 0;
   bool trigger = false;
@@ -98,6 +99,15 @@ struct BodyRec {
   bool inMovedList = false;  // in movedKinematic: active while it keeps moving
   bool frozen = false;       // asleep on its own: held as a static body until something pushes it
   int builtLayer = 0;
+  // In Bullet's list of simulated bodies (`listed`), and whether it should be (`simulating`):
+  // bodies leave the list in batches, one pass over it however many leave (DynamicsWorld).
+  bool listed = false;
+  bool simulating = false;
+  bool switchQueued = false;  // a kinematic switch waits for the next flush
+  bool removed = false;       // its component left; the record goes at the end of the flush
+  // Its box colliders collide as the one box around them (RigidBody::MergesBoxes).
+  bool merged = false;
+  std::unique_ptr<btBoxShape> mergedShape;
 };
 
 struct JointRec {
@@ -127,15 +137,37 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // Kinematic bodies are teleported with zero velocity: nothing to save.
   void saveKinematicState(btScalar) override {}
 
+  // The object's box in the broadphase, tight: padded by its shape's own contact threshold
+  // (about 2% of its size, at most Bullet's 0.02) and stretched over the predicted pose only
+  // for bodies that sweep (continuous collision). Bullet pads every box by 0.02 and stretches
+  // every one, so that each cube of a broken body met all 26 of its neighbours.
+  void UpdateAabb(btCollisionObject* object);
+
+  // Entries whose record says `simulating` false are stale until Prune(); every loop over
+  // this list skips them.
   btAlignedObjectArray<btRigidBody*>& DynamicBodies() { return m_nonStaticRigidBodies; }
-  // A body in the world that becomes static-like (kinematic, asleep on its own) or dynamic
-  // again, without leaving the world: leaving would sweep the whole pair cache.
-  void StopSimulating(btRigidBody* body) { m_nonStaticRigidBodies.remove(body); }
-  void StartSimulating(btRigidBody* body) {
-    if (m_nonStaticRigidBodies.findLinearSearch(body) == m_nonStaticRigidBodies.size()) {
+  // Bodies join and leave the simulated list without leaving the world (leaving would sweep
+  // the whole pair cache), and many leave in one pass: a fighter breaks into a thousand cubes.
+  void AddBody(btRigidBody* body, BodyRec& rec, int group, int mask);
+  // Out of the world; its entry in the simulated list goes at the next Prune().
+  void RemoveBody(btRigidBody* body, BodyRec& rec);
+  void StopSimulating(BodyRec& rec) {
+    if (rec.simulating) _stale = true;
+    rec.simulating = false;
+  }
+  void StartSimulating(btRigidBody* body, BodyRec& rec) {
+    rec.simulating = true;
+    if (!rec.listed) {
+      rec.listed = true;
       m_nonStaticRigidBodies.push_back(body);
     }
   }
+  // Drops the entries of bodies that stopped simulating; before every step and before a
+  // removed body's record goes.
+  void Prune();
+
+ private:
+  bool _stale = false;
 };
 
 }  // namespace detail
@@ -154,6 +186,7 @@ struct PhysicsWorld::Impl {
   void RemoveJoint(Joint& j);
   void JointChanged(Joint& j);
   void BodySettingsChanged(detail::BodyRec& b);
+  // Queued: the switches of a break are applied together at the next flush.
   void SetKinematic(detail::BodyRec& b, bool kinematic);
   void Wake(detail::BodyRec& b);
 
@@ -166,7 +199,9 @@ struct PhysicsWorld::Impl {
   // --- queries ---
   bool RayCast(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, uint32_t mask, TriggerHits triggers);
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, TriggerHits triggers);
-  detail::ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex) const;
+  // The collider of a contact or hit on `o`: by compound child, or for a body whose boxes
+  // collide as one, the box nearest the world point.
+  detail::ColliderRec* ColliderOf(const btCollisionObject* o, int childIndex, const btVector3& point) const;
 
   void SetLayers(const LayerMatrix& m);
   void SetGravity(Vec3 g);
@@ -180,6 +215,9 @@ struct PhysicsWorld::Impl {
   void RebuildJoint(detail::JointRec& j);
   void RemoveFromWorld(detail::ColliderRec& c);
   void RemoveFromWorld(detail::BodyRec& b);
+  void ApplySwitches();
+  void SwitchKinematic(detail::BodyRec& b, std::vector<btBroadphaseProxy*>& refresh);
+  void FreeRemovedBodies();
   void DropConstraint(detail::JointRec& j);
   void AddBodyToWorld(detail::BodyRec& b);
   void ApplyBodySettings(detail::BodyRec& b);
@@ -219,6 +257,10 @@ struct PhysicsWorld::Impl {
   std::vector<Transform*> toClear;
   std::vector<detail::BodyRec*> written;
   std::vector<detail::BodyRec*> toWake, toFreeze;
+  std::vector<detail::BodyRec*> toSwitch;                   // kinematic switches to apply
+  std::vector<std::unique_ptr<detail::BodyRec>> removedBodies;  // named by lists until the flush
+  std::vector<std::unique_ptr<detail::BodyRec>> freeLater;      // then freed at the next step
+  std::vector<btBroadphaseProxy*> refreshProxies;
   int frozenBodies = 0;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next rebuild
 
@@ -242,6 +284,7 @@ struct PhysicsWorld::Impl {
   int awakeBodies = 0;
   long long steps = 0;
   long long skippedSteps = 0;
+  double lastStepMs = 0;
 };
 
 }  // namespace vd

@@ -89,10 +89,13 @@ class PhysicsWorld final : public EngineModule {
     int colliders = 0;
     int triggers = 0;
     int pairs = 0;           // broadphase pairs
+    int manifolds = 0;       // narrow-phase contact manifolds, touching or not
+    int touchingManifolds = 0;  // those with contact points
     int overlaps = 0;        // trigger overlaps after the last step
     int joints = 0;
     long long steps = 0;
     long long skippedSteps = 0;  // steps where nothing could change
+    double lastStepMs = 0;       // wall time of the last step, everything the world did in it
   };
   Stats GetStats() const;
 

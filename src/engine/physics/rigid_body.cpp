@@ -15,6 +15,7 @@ void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
   t.Property("drag", &RigidBody::Drag, &RigidBody::SetDrag);
   t.Property("angularDrag", &RigidBody::AngularDrag, &RigidBody::SetAngularDrag);
   t.Property("collisionDetection", &RigidBody::GetCollisionDetectionMode, &RigidBody::SetCollisionDetectionMode);
+  t.Property("mergeBoxes", &RigidBody::MergesBoxes, &RigidBody::SetMergeBoxes);
   t.Field("sleepLinearThreshold", &RigidBody::_sleepLinear);
   t.Field("sleepAngularThreshold", &RigidBody::_sleepAngular);
 }
@@ -24,7 +25,7 @@ namespace {
 // The Bullet body, made first if changes are pending; null outside the simulation.
 btRigidBody* Live(PhysicsWorld* world, detail::BodyRec*& rec) {
   if (!world || !rec) return nullptr;
-  if (!rec->body || rec->dirty) world->Internal().Prepare();
+  if (!rec->body || rec->dirty || rec->switchQueued) world->Internal().Prepare();
   return rec ? rec->body.get() : nullptr;
 }
 }  // namespace
@@ -83,6 +84,12 @@ void RigidBody::SetAngularDrag(float drag) {
 void RigidBody::SetCollisionDetectionMode(CollisionDetection mode) {
   _collisionDetection = mode;
   Apply();
+}
+
+void RigidBody::SetMergeBoxes(bool merge) {
+  if (_mergeBoxes == merge) return;
+  _mergeBoxes = merge;
+  if (_world && _rec) _world->Internal().Queue(*_rec);
 }
 
 void RigidBody::SetSleepThresholds(float linear, float angular) {

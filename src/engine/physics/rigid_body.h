@@ -45,6 +45,12 @@ class RigidBody : public Component {
   void SetAngularDrag(float drag);
   CollisionDetection GetCollisionDetectionMode() const { return _collisionDetection; }
   void SetCollisionDetectionMode(CollisionDetection mode);
+  // A block of boxes (the cubes of a broken body): when every box collider of the body shares
+  // the body's axes, they collide as the one box around them, which costs what one box costs.
+  // Each collider still answers ray casts, overlaps and trigger contacts where its own box is
+  // met (the contact's or hit's point decides).
+  bool MergesBoxes() const { return _mergeBoxes; }
+  void SetMergeBoxes(bool merge);
 
   Vec3 Velocity() const;
   void SetVelocity(Vec3 velocity);
@@ -81,6 +87,7 @@ class RigidBody : public Component {
   float _drag = 0.0f;
   float _angularDrag = 0.05f;
   CollisionDetection _collisionDetection = CollisionDetection::Discrete;
+  bool _mergeBoxes = false;
   float _sleepLinear = 0.1f;
   float _sleepAngular = 0.5f;
 

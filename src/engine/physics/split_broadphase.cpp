@@ -10,12 +10,16 @@ namespace {
 
 // Boxes are fattened so that small moves need no new tree search, by a margin that grows with
 // the box (a fixed one would pair every small cube of a heap with all its neighbours). Passive
-// proxies only meet the few active ones, so they can afford a larger margin.
+// proxies only meet the few active ones, so they can afford a larger margin; an active one
+// gets a twentieth of its smallest side, which keeps the cubes of a broken body from pairing
+// with neighbours they do not touch.
 btScalar MarginFor(const btVector3& aabbMin, const btVector3& aabbMax, bool passive) {
   btVector3 d = aabbMax - aabbMin;
   btScalar smallest = btMin(d.x(), btMin(d.y(), d.z()));
-  return passive ? btMin(btMax(0.5f * smallest, 0.01f), 0.1f) : btMin(btMax(0.2f * smallest, 0.005f), 0.05f);
+  return passive ? btMin(btMax(0.5f * smallest, 0.01f), 0.1f) : btMin(btMax(0.05f * smallest, 0.001f), 0.05f);
 }
+
+constexpr btScalar kLookAhead = 3;
 
 // m_userIndex3 == 1 marks a sleeping dynamic body held static: it must still meet kinematic
 // bodies that may push it awake, so it stays in the active tree.
@@ -139,20 +143,25 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* /*dispatcher*/) {
   auto* p = static_cast<Proxy*>(proxy);
+  const btVector3 moved = aabbMin - p->m_aabbMin;
   p->m_aabbMin = aabbMin;
   p->m_aabbMax = aabbMax;
   btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
   if (p->leaf->volume.Contain(volume)) return;
   btScalar m = MarginFor(aabbMin, aabbMax, p->passive);
   volume.Expand(btVector3(m, m, m));
+  // A body on the move is filed ahead along its way, a few steps' worth, so that a falling
+  // cube is not searched for anew every step.
+  if (!p->passive) volume.SignedExpand(moved * kLookAhead);
   (p->passive ? _passive : _active).update(p->leaf, volume);
   FindPairs(*p);
 }
 
-void SplitBroadphase::Refresh(btBroadphaseProxy* proxy) {
-  auto* p = static_cast<Proxy*>(proxy);
-  bool passive = IsPassive(p->m_clientObject);
-  if (passive != p->passive) {
+void SplitBroadphase::Refresh(const std::vector<btBroadphaseProxy*>& proxies) {
+  for (btBroadphaseProxy* proxy : proxies) {
+    auto* p = static_cast<Proxy*>(proxy);
+    bool passive = IsPassive(p->m_clientObject);
+    if (passive == p->passive) continue;
     btDbvtVolume volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
     btScalar m = MarginFor(p->m_aabbMin, p->m_aabbMax, passive);
     volume.Expand(btVector3(m, m, m));
@@ -160,7 +169,7 @@ void SplitBroadphase::Refresh(btBroadphaseProxy* proxy) {
     p->passive = passive;
     p->leaf = (passive ? _passive : _active).insert(volume, p);
   }
-  FindPairs(*p);
+  for (btBroadphaseProxy* proxy : proxies) FindPairs(*static_cast<Proxy*>(proxy));
 }
 
 void SplitBroadphase::FindPairs(Proxy& p) {

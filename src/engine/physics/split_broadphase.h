@@ -15,6 +15,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <vector>
+
 namespace vd::detail {
 
 class SplitPairCache;
@@ -46,9 +48,10 @@ class SplitBroadphase final : public btBroadphaseInterface {
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   void printStats() override {}
 
-  // The object changed kind (kinematic, dynamic, asleep): file the proxy in the right tree and
-  // look for the pairs it may now have. Pairs it may no longer have stay until their boxes part.
-  void Refresh(btBroadphaseProxy* proxy);
+  // The objects changed kind (kinematic, dynamic, asleep): file each proxy in the right tree
+  // and look for the pairs it may now have, once all are filed. Pairs they may no longer have
+  // stay until their boxes part.
+  void Refresh(const std::vector<btBroadphaseProxy*>& proxies);
 
  private:
   void FindPairs(Proxy& proxy);

@@ -2,16 +2,22 @@
 
 namespace vd {
 
-uint32_t DrawList::Begin(const Texture* texture, DrawMode mode) {
-  if (commands.empty() || commands.back().texture != texture || commands.back().mode != mode) {
+uint32_t DrawList::Begin(const Texture* texture, DrawMode mode, const DrawStyle& style) {
+  if (commands.empty() || commands.back().texture != texture || commands.back().mode != mode ||
+      !(commands.back().style == style)) {
     EndCommand();
-    commands.push_back({texture, mode, static_cast<uint32_t>(indices.size()), 0});
+    commands.push_back({texture, mode, static_cast<uint32_t>(indices.size()), 0, style});
   }
   return static_cast<uint32_t>(vertices.size());
 }
 
-uint32_t DrawList::BeginUntextured(const Texture* white) {
-  if (commands.empty()) commands.push_back({white, DrawMode::Texture, static_cast<uint32_t>(indices.size()), 0});
+uint32_t DrawList::BeginUntextured(const Texture* white, const DrawStyle& style) {
+  bool joins = !commands.empty() && commands.back().style.grey == style.grey && commands.back().style.clip == style.clip &&
+               (!style.clip || commands.back().style.clipRect == style.clipRect);
+  if (!joins) {
+    EndCommand();
+    commands.push_back({white, DrawMode::Texture, static_cast<uint32_t>(indices.size()), 0, style});
+  }
   return static_cast<uint32_t>(vertices.size());
 }
 

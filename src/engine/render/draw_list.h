@@ -28,11 +28,25 @@ struct DrawVertex {
 
 enum class DrawMode : uint8_t { Texture, DistanceField };
 
+// How a command's triangles are shaded beyond their texture and vertex colours: the
+// distance-field edge (0.5 is the glyph's own outline; lower values grow it, for text
+// outlines and shadows) and extra edge softness, a desaturation (greyed, disabled widgets),
+// and a clip rectangle in target pixels (scroll views).
+struct DrawStyle {
+  float edge = 0.5f;
+  float softness = 0.0f;
+  float grey = 0.0f;  // 0 colours as they are, 1 fully grey
+  bool clip = false;
+  Rect clipRect{};
+  bool operator==(const DrawStyle&) const = default;
+};
+
 struct DrawCommand {
   const Texture* texture;
   DrawMode mode;
   uint32_t firstIndex;
   uint32_t indexCount;
+  DrawStyle style{};
 };
 
 // Texture coordinates that mean "no texture, the vertex colour only": such triangles join any
@@ -52,10 +66,12 @@ class DrawList {
     commands.clear();
   }
   bool Empty() const { return indices.empty(); }
-  // Starts or continues a command for the texture; returns the first new vertex index.
-  uint32_t Begin(const Texture* texture, DrawMode mode);
-  // Continues the last command for untextured triangles (or starts one).
-  uint32_t BeginUntextured(const Texture* white);
+  // Starts or continues a command for the texture and style; returns the first new vertex
+  // index.
+  uint32_t Begin(const Texture* texture, DrawMode mode, const DrawStyle& style = {});
+  // Continues the last command for untextured triangles when its grey and clip match (the
+  // edge does not matter to them), or starts one.
+  uint32_t BeginUntextured(const Texture* white, const DrawStyle& style = {});
   void Quad(const Texture* texture, DrawMode mode, const Vec3 corners[4], Vec2 uvMin, Vec2 uvMax, uint32_t color);
   // Convex polygon fan (first vertex is shared).
   void Fan(const Texture* texture, DrawMode mode, const DrawVertex* vertices, int count);

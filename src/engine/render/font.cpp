@@ -13,7 +13,7 @@
 namespace vd {
 namespace {
 constexpr int kAtlasSize = 1024;
-constexpr int kPadding = 6;  // distance-field spread in pixels around each glyph
+constexpr int kPadding = Font::kSpreadPixels;
 
 std::map<std::filesystem::path, std::shared_ptr<Font>>& FileCache() {
   static std::map<std::filesystem::path, std::shared_ptr<Font>> cache;
@@ -82,7 +82,7 @@ Font* Font::Default() {
   static Font* last = nullptr;
   auto& assets = Engine::Current().Assets();
   if (last && lastDirs == assets.ContentDirs()) return last;
-  std::string error = "no such file in the content folders";
+  std::string error = assets.NotFoundText();
   std::shared_ptr<Font> f;
   if (auto file = assets.Resolve(kDefaultFontPath)) f = LoadCached(*file, error);
   lastDirs = assets.ContentDirs();

@@ -20,6 +20,8 @@
 namespace vd {
 
 inline constexpr const char* kDefaultFontPath = "fonts/DejaVuSans.ttf";
+// The face of everything a player reads, copied beside the regular one.
+inline constexpr const char* kBoldFontPath = "fonts/DejaVuSans-Bold.ttf";
 
 class Font : public Asset {
  public:
@@ -56,8 +58,14 @@ class Font : public Asset {
   // One-channel distance-field atlas (the placeholder font draws with the white texture).
   Texture* Atlas();
   bool IsDistanceField() const { return !_placeholder; }
-  // Distance-field spread in atlas pixels per em, for the text shader's edge width.
+  // Size of one em in atlas pixels when glyphs are baked.
   static constexpr float kBakeSize = 48.0f;
+  // Pixels of distance field around each baked glyph: the widest outline or glow it can draw.
+  static constexpr int kSpreadPixels = 10;
+  // Change of the stored distance (0..1, 0.5 on the outline) per em away from the outline:
+  // an outline w em wide draws at edge 0.5 - w * kDistancePerEm.
+  static constexpr float kDistancePerEm = (128.0f / kSpreadPixels) * kBakeSize / 255.0f;
+  static constexpr float kMaxOutlineEm = 0.14f;
 
  private:
   struct Impl;

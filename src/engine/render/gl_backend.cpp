@@ -100,18 +100,27 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;
+uniform vec2 uEdge;  // distance-field edge and extra softness
+uniform float uGrey;
 out vec4 fragColor;
 void main() {
+  vec4 c;
   if (vUv.x < -0.5) {
-    fragColor = vColor;  // untextured
+    c = vColor;  // untextured
   } else if (uMode == 1) {
     float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d), 1e-4);
-    float a = smoothstep(0.5 - w, 0.5 + w, d);
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    float w = max(fwidth(d), 1e-4) + uEdge.y;
+    // Never below zero: the quads' borders (distance 0) stay clear at any size.
+    float a = smoothstep(max(uEdge.x - w, 0.0), uEdge.x + w, d);
+    c = vec4(vColor.rgb, vColor.a * a);
   } else {
-    fragColor = texture(uTexture, vUv) * vColor;
+    c = texture(uTexture, vUv) * vColor;
   }
+  if (uGrey > 0.0) {
+    float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    c.rgb = mix(c.rgb, vec3(l * 0.8 + 0.12), uGrey);
+  }
+  fragColor = c;
 }
 )";
 
@@ -169,7 +178,8 @@ GLuint Link(const char* vs, const char* fs, std::string& log) {
 
 struct Program {
   GLuint id = 0;
-  GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, matrix = -1, texture = -1, mode = -1;
+  GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, matrix = -1, texture = -1, mode = -1,
+        edge = -1, grey = -1;
   void Locate() {
     viewProjection = glGetUniformLocation(id, "uViewProjection");
     lightDirection = glGetUniformLocation(id, "uLightDirection");
@@ -178,6 +188,8 @@ struct Program {
     matrix = glGetUniformLocation(id, "uMatrix");
     texture = glGetUniformLocation(id, "uTexture");
     mode = glGetUniformLocation(id, "uMode");
+    edge = glGetUniformLocation(id, "uEdge");
+    grey = glGetUniformLocation(id, "uGrey");
   }
 };
 
@@ -585,16 +597,38 @@ void GlBackend::DrawList(const vd::DrawList& list, const Mat4& matrix) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
                GL_STREAM_DRAW);
   int mode = -1;
+  DrawStyle style;
+  if (_list.edge >= 0) glUniform2f(_list.edge, style.edge, style.softness);
+  if (_list.grey >= 0) glUniform1f(_list.grey, style.grey);
+  bool scissor = false;
   for (const DrawCommand& c : list.commands) {
     if (!c.indexCount) continue;
     TextureFor(c.texture);
     int m = c.mode == DrawMode::DistanceField ? 1 : 0;
     if (m != mode && _list.mode >= 0) glUniform1i(_list.mode, m);
     mode = m;
+    const DrawStyle& st = c.style;
+    if ((st.edge != style.edge || st.softness != style.softness) && _list.edge >= 0) glUniform2f(_list.edge, st.edge, st.softness);
+    if (st.grey != style.grey && _list.grey >= 0) glUniform1f(_list.grey, st.grey);
+    if (st.clip) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      // Whole pixels that cover the rectangle's inside.
+      auto x0 = static_cast<GLint>(std::floor(st.clipRect.x)), y0 = static_cast<GLint>(std::floor(st.clipRect.y));
+      auto x1 = static_cast<GLint>(std::ceil(st.clipRect.x + st.clipRect.width));
+      auto y1 = static_cast<GLint>(std::ceil(st.clipRect.y + st.clipRect.height));
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    style = st;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
     ++_drawCalls;
   }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  if (style.grey != 0 && _list.grey >= 0) glUniform1f(_list.grey, 0);  // the debug lines share the program
   glBindVertexArray(0);
 }
 

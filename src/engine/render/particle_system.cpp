@@ -1,5 +1,7 @@
 #include "engine/render/particle_system.h"
 
+#include "engine/core/random.h"
+
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
 
@@ -59,13 +61,9 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
 
 VD_REGISTER(ParticleSystem)
 
-namespace {
 // Effects draw their own random numbers: they must not disturb the shared generator that game
-// rules (and their tests) depend on.
-std::atomic<unsigned> g_seed{0x9E3779B9u};
-}  // namespace
-
-ParticleSystem::ParticleSystem() : Renderer(RendererKind::Particles), _rng(g_seed.fetch_add(7919u)) {}
+// rules (and their tests) depend on, and the same run seed gives the same effects.
+ParticleSystem::ParticleSystem() : Renderer(RendererKind::Particles), _rng(Random::NextStreamSeed()) {}
 
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();

@@ -399,6 +399,7 @@ void RenderModule::DispatchVisibility() {
   _visibilityChanges.clear();
   _leftView.clear();
   auto tell = [](SceneObject& o, bool visible) {
+    if (o.IsDestroyRequested()) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : o.Components()) {
       if (c->IsActiveAndEnabled()) targets.emplace_back(c.get());

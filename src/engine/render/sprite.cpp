@@ -14,6 +14,7 @@ void Sprite::Describe(TypeBuilder<Sprite>& t) {
   t.Field("rect", &Sprite::_rect);
   t.Field("pivot", &Sprite::_pivot);
   t.Field("border", &Sprite::_border);
+  t.Field("outset", &Sprite::_outset);
   t.Field("pixelsPerUnit", &Sprite::_pixelsPerUnit);
 }
 

@@ -5,8 +5,10 @@
 //    "pivot": [0.5, 0.5], "border": [16, 16, 16, 16], "pixelsPerUnit": 100}
 //
 // "rect" is in pixels from the lower left corner (empty: the whole texture); "border" is left,
-// bottom, right, top in pixels. A reference to a missing sprite warns, naming it, and draws a
-// magenta placeholder.
+// bottom, right, top in pixels. "outset" (left, bottom, right, top pixels) is the part of the
+// region that lies outside the shape it draws, a baked soft shadow or glow: an image draws
+// that much beyond its rectangle, so the shape itself fills the rectangle exactly. A reference
+// to a missing sprite warns, naming it, and draws a magenta placeholder.
 #pragma once
 
 #include "engine/asset/asset.h"
@@ -32,6 +34,9 @@ class Sprite : public DataAsset {
   Vec2 Pivot() const { return _pivot; }
   Vec4 Border() const { return _border; }  // left, bottom, right, top pixels
   bool HasBorder() const { return _border != Vec4(0); }
+  void SetBorder(Vec4 b) { _border = b; }
+  Vec4 Outset() const { return _outset; }  // left, bottom, right, top pixels
+  void SetOutset(Vec4 o) { _outset = o; }
   float PixelsPerUnit() const { return _pixelsPerUnit; }
   // Texture coordinates of the region: lower left and upper right.
   Vec2 UvMin() const;
@@ -60,6 +65,7 @@ class Sprite : public DataAsset {
   Rect _rect{};
   Vec2 _pivot{0.5f, 0.5f};
   Vec4 _border{0};
+  Vec4 _outset{0};
   float _pixelsPerUnit = 100.0f;
   bool _placeholder = false;
   bool _whole = false;

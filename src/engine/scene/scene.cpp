@@ -292,7 +292,10 @@ void SceneSystem::ProcessOperations() {
       op->_succeeded = op->_scene != nullptr;
       op->_error = error;
     }
-    if (!op->_succeeded) Log::Error("Scene '{}' failed to load: {}", op->_sceneName, op->_error);
+    if (!op->_succeeded) {
+      Log::Error("Scene '{}' failed to load: {}", op->_sceneName, op->_error);
+      _loadFailures.push_back(op->_sceneName + ": " + op->_error);
+    }
   } else {
     Scene* s = FindScene(op->_sceneName);
     if (!s) {
@@ -307,6 +310,12 @@ void SceneSystem::ProcessOperations() {
   auto callbacks = std::move(op->_callbacks);
   op->_callbacks.clear();
   for (auto& cb : callbacks) cb(*op);
+}
+
+std::vector<std::string> SceneSystem::AvailableScenes() const {
+  std::vector<std::string> out;
+  for (auto& path : _assets.ListFiles("scenes", ".json")) out.push_back(std::filesystem::path(path).stem().string());
+  return out;
 }
 
 Scene* SceneSystem::LoadNow(std::string_view name, std::string* error) {

@@ -91,6 +91,10 @@ class SceneSystem {
   // Phase 3: completes the oldest pending operation.
   void ProcessOperations();
   bool HasPendingOperations() const { return !_pending.empty(); }
+  // Every load operation that failed so far, in order ("<scene>: <error>"); start-up checks it.
+  const std::vector<std::string>& LoadFailures() const { return _loadFailures; }
+  // The scenes the content folders hold, by name, sorted.
+  std::vector<std::string> AvailableScenes() const;
 
   // Loads a scene file now, outside the frame (start-up, tools); null on failure.
   Scene* LoadNow(std::string_view name, std::string* error = nullptr);
@@ -131,6 +135,7 @@ class SceneSystem {
   std::unique_ptr<Scene> _survival;
   Scene* _active = nullptr;
   std::vector<SceneOperationPtr> _pending;
+  std::vector<std::string> _loadFailures;
   int _nextHandle = 1;
 };
 

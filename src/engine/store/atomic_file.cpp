@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -74,6 +75,7 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
     prevTmp += ".tmp";
     std::filesystem::remove(prevTmp, ec);
     if (::link(file.c_str(), prevTmp.c_str()) == 0) {
+      Point("previous-linked");
       std::filesystem::rename(prevTmp, prev, ec);
     } else {
       auto old = ReadWholeFile(file);
@@ -101,21 +103,58 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   return ss.str();
 }
 
+namespace {
+
+// The copies kept aside for `file`, by their number.
+std::vector<std::pair<long, std::filesystem::path>> KeptAsideCopies(const std::filesystem::path& file) {
+  std::vector<std::pair<long, std::filesystem::path>> out;
+  std::error_code ec;
+  const std::string prefix = file.filename().string() + ".unreadable-";
+  const std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    out.emplace_back(std::stol(digits), it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  for (int n = 1; n < 10000; ++n) {
-    std::filesystem::path aside = file;
-    aside += ".unreadable-" + std::to_string(n);
-    if (std::filesystem::exists(aside, ec)) continue;
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-      Log::Warning("Could not move '{}' aside: {}", file.string(), ec.message());
-      return std::nullopt;
-    }
-    return aside;
+  auto copies = KeptAsideCopies(file);
+  long n = copies.empty() ? 1 : copies.back().first + 1;
+  std::filesystem::path aside = file;
+  aside += ".unreadable-" + std::to_string(n);
+  std::filesystem::rename(file, aside, ec);
+  if (ec) {
+    Log::Warning("Could not move '{}' aside: {}", file.string(), ec.message());
+    return std::nullopt;
   }
-  return std::nullopt;
+  // The newest copies tell what went wrong; more of them only fill the folder.
+  copies.emplace_back(n, aside);
+  for (size_t i = 0; i + kKeptAside < copies.size(); ++i) {
+    std::filesystem::remove(copies[i].second, ec);
+    if (!ec) Log::Info("Removed the old unreadable copy '{}'", copies[i].second.string());
+  }
+  return aside;
+}
+
+std::vector<std::filesystem::path> RemoveWriteLeftovers(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> removed;
+  std::error_code ec;
+  for (const char* suffix : {".tmp", ".prev.tmp"}) {
+    std::filesystem::path p = file;
+    p += suffix;
+    if (std::filesystem::is_regular_file(p, ec) && std::filesystem::remove(p, ec)) removed.push_back(p);
+  }
+  return removed;
 }
 
 }  // namespace vd

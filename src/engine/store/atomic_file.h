@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vd {
 
@@ -20,12 +21,18 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
                      AtomicWriteOptions options = {});
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
-// Moves an unreadable file out of the way under a new name ("<file>.unreadable-<n>") and
-// returns that name; the original is never overwritten or deleted.
+// Moves an unreadable file out of the way under a new name ("<file>.unreadable-<n>", n one
+// past the highest so far) and returns that name; the original is never overwritten. Only the
+// newest kKeptAside copies of one file are kept: older ones are removed.
+constexpr int kKeptAside = 3;
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file);
 
-// Tests: called at named points of a write ("written", "before-rename"); a test can end
-// the process there to see what a crash leaves behind.
+// Removes what an interrupted write of `file` can leave beside it ("<file>.tmp",
+// "<file>.prev.tmp"); returns the names removed.
+std::vector<std::filesystem::path> RemoveWriteLeftovers(const std::filesystem::path& file);
+
+// Tests: called at named points of a write ("written", "previous-linked", "before-rename",
+// "renamed"); a test can end the process there to see what a crash leaves behind.
 void SetWriteCrashPoint(std::function<void(std::string_view point)> hook);
 
 }  // namespace vd

@@ -5,34 +5,86 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace vd {
 
 Preferences::Preferences(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 
+namespace {
+
+// One stored entry ({"i": 3}, {"f": 1.5} or {"s": "text"}, so the kind survives the round
+// trip); false with the reason when it is none of these or its number does not fit.
+bool ReadEntry(const nlohmann::json& v, std::variant<int, float, std::string>& out, std::string& why) {
+  if (!v.is_object() || v.size() != 1) {
+    why = "not one of {\"i\": ...}, {\"f\": ...}, {\"s\": ...}";
+    return false;
+  }
+  const std::string kind = v.begin().key();
+  const nlohmann::json& value = v.begin().value();
+  if (kind == "i") {
+    bool fits = value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > INT32_MAX) &&
+                value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                value.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+      why = value.is_number_integer() ? "the whole number " + value.dump() + " is outside 32 bits"
+                                      : value.dump() + " is not a whole number";
+      return false;
+    }
+    out = value.get<int>();
+  } else if (kind == "f") {
+    if (!value.is_number() || std::abs(value.get<double>()) > std::numeric_limits<float>::max()) {
+      why = value.dump() + " is not a number that fits a float";
+      return false;
+    }
+    out = value.get<float>();
+  } else if (kind == "s") {
+    if (!value.is_string()) {
+      why = value.dump() + " is not a text";
+      return false;
+    }
+    out = value.get<std::string>();
+  } else {
+    why = "unknown kind '" + kind + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Preferences::Load() {
+  for (auto& removed : RemoveWriteLeftovers(_file)) {
+    Log::Info("Removed '{}', left by an interrupted save", removed.string());
+  }
   auto text = ReadWholeFile(_file);
   if (!text) return;
+  nlohmann::json j;
+  std::string error;
   try {
-    auto j = nlohmann::json::parse(*text);
-    if (!j.is_object()) throw std::runtime_error("not an object");
-    for (auto& [key, v] : j.items()) {
-      // Stored as {"i": 3}, {"f": 1.5} or {"s": "text"} so the kind survives the round trip.
-      if (!v.is_object() || v.size() != 1) throw std::runtime_error("bad entry '" + key + "'");
-      if (v.contains("i")) {
-        _values[key] = v["i"].get<int>();
-      } else if (v.contains("f")) {
-        _values[key] = v["f"].get<float>();
-      } else if (v.contains("s")) {
-        _values[key] = v["s"].get<std::string>();
-      } else {
-        throw std::runtime_error("bad entry '" + key + "'");
-      }
-    }
+    j = nlohmann::json::parse(*text);
+    if (!j.is_object()) error = "not a JSON object";
   } catch (const std::exception& e) {
-    _values.clear();
+    error = e.what();
+  }
+  if (!error.empty()) {
     auto aside = KeepAside(_file);
-    Log::Warning("Preferences file '{}' is unreadable ({}); kept as '{}', starting empty", _file.string(),
-                 e.what(), aside ? aside->string() : std::string("?"));
+    Log::Warning("Preferences file '{}' is unreadable ({}); kept as '{}', starting empty", _file.string(), error,
+                 aside ? aside->string() : std::string("?"));
+    return;
+  }
+  // One bad entry costs only itself.
+  for (auto& [key, v] : j.items()) {
+    Value value;
+    std::string why;
+    if (ReadEntry(v, value, why)) {
+      _values[key] = std::move(value);
+    } else {
+      Log::Warning("Preferences: '{}' dropped: {}", key, why);
+      _dirty = true;
+    }
   }
 }
 

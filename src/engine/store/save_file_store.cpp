@@ -29,8 +29,15 @@ bool SaveFileStore::Save(std::string_view key, const nlohmann::json& value) {
   return WriteFileAtomic(FileOf(key), value.dump(), {.keepPrevious = true});
 }
 
+std::filesystem::path SaveFileStore::PreviousOf(std::string_view key) const {
+  std::filesystem::path prev = FileOf(key);
+  prev += ".prev";
+  return prev;
+}
+
 namespace {
-bool Parse(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
+bool Parse(const std::filesystem::path& file, const SaveFileStore::Accept& accept, nlohmann::json& out,
+           std::string& error) {
   auto text = ReadWholeFile(file);
   if (!text) {
     error = "cannot read";
@@ -42,35 +49,30 @@ bool Parse(const std::filesystem::path& file, nlohmann::json& out, std::string& 
   }
   try {
     out = nlohmann::json::parse(*text);
-    return true;
   } catch (const std::exception& e) {
     error = e.what();
     return false;
   }
+  return !accept || accept(out, error);
 }
 }  // namespace
 
-SaveFileStore::LoadResult SaveFileStore::Load(std::string_view key) const {
+SaveFileStore::LoadResult SaveFileStore::Load(std::string_view key, const Accept& accept) const {
   LoadResult r;
   if (!IsValidKey(key)) {
     r.status = LoadStatus::Missing;
     r.error = "invalid key";
     return r;
   }
-  std::filesystem::path file = FileOf(key);
-  std::filesystem::path prev = file;
-  prev += ".prev";
-  std::error_code ec;
-  bool hasCurrent = std::filesystem::exists(file, ec);
-  bool hasPrev = std::filesystem::exists(prev, ec);
+  bool hasCurrent = HasCurrent(key);
+  bool hasPrev = HasPrevious(key);
   if (!hasCurrent && !hasPrev) return r;
-  if (hasCurrent && Parse(file, r.value, r.error)) {
+  if (hasCurrent && Parse(FileOf(key), accept, r.value, r.error)) {
     r.status = LoadStatus::Ok;
     return r;
   }
   std::string currentError = hasCurrent ? r.error : "missing";
-  if (hasPrev && Parse(prev, r.value, r.error)) {
-    Log::Warning("Save '{}' unreadable ({}); using the previous copy", key, currentError);
+  if (hasPrev && Parse(PreviousOf(key), accept, r.value, r.error)) {
     r.status = LoadStatus::RecoveredPrevious;
     r.error = currentError;
     return r;
@@ -80,27 +82,50 @@ SaveFileStore::LoadResult SaveFileStore::Load(std::string_view key) const {
   return r;
 }
 
-bool SaveFileStore::Exists(std::string_view key) const {
-  if (!IsValidKey(key)) return false;
+bool SaveFileStore::HasCurrent(std::string_view key) const {
   std::error_code ec;
-  std::filesystem::path prev = FileOf(key);
-  prev += ".prev";
-  return std::filesystem::exists(FileOf(key), ec) || std::filesystem::exists(prev, ec);
+  return IsValidKey(key) && std::filesystem::exists(FileOf(key), ec);
 }
+
+bool SaveFileStore::HasPrevious(std::string_view key) const {
+  std::error_code ec;
+  return IsValidKey(key) && std::filesystem::exists(PreviousOf(key), ec);
+}
+
+bool SaveFileStore::Exists(std::string_view key) const { return HasCurrent(key) || HasPrevious(key); }
 
 bool SaveFileStore::Delete(std::string_view key) {
   if (!IsValidKey(key)) return false;
   std::error_code ec;
-  std::filesystem::path prev = FileOf(key);
-  prev += ".prev";
   bool a = std::filesystem::remove(FileOf(key), ec);
-  bool b = std::filesystem::remove(prev, ec);
+  bool b = std::filesystem::remove(PreviousOf(key), ec);
   return a || b;
 }
 
-std::optional<std::filesystem::path> SaveFileStore::KeepAside(std::string_view key) {
+std::optional<std::filesystem::path> SaveFileStore::KeepAside(std::string_view key, bool previous) {
   if (!IsValidKey(key)) return std::nullopt;
-  return vd::KeepAside(FileOf(key));
+  return vd::KeepAside(previous ? PreviousOf(key) : FileOf(key));
+}
+
+void SaveFileStore::RemoveLeftovers() {
+  std::error_code ec;
+  std::vector<std::filesystem::path> saves;
+  for (auto it = std::filesystem::directory_iterator(_folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    // "<key>.save.tmp" and "<key>.save.prev.tmp": the ".save" file they belong to need not exist.
+    std::string name = it->path().filename().string();
+    for (const char* tail : {".save.tmp", ".save.prev.tmp"}) {
+      std::string_view t(tail);
+      if (name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0) {
+        saves.push_back(_folder / (name.substr(0, name.size() - t.size()) + ".save"));
+      }
+    }
+  }
+  for (auto& file : saves) {
+    for (auto& removed : RemoveWriteLeftovers(file)) {
+      Log::Info("Removed '{}', left by an interrupted save", removed.string());
+    }
+  }
 }
 
 }  // namespace vd

@@ -11,6 +11,7 @@ namespace vd {
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::_referenceResolution);
+  t.Field("scaleMode", &Canvas::_scaleMode);
   t.Field("matchWidthOrHeight", &Canvas::_match);
   t.Field("sortingOrder", &Canvas::_sortingOrder);
 }
@@ -32,8 +33,10 @@ RectTransform* Canvas::GetRectTransform() const { return TypeCast<RectTransform>
 
 float Canvas::ScaleFor(int w, int h) const {
   if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
-  float lw = std::log2(static_cast<float>(w) / _referenceResolution.x);
-  float lh = std::log2(static_cast<float>(h) / _referenceResolution.y);
+  float kw = static_cast<float>(w) / _referenceResolution.x, kh = static_cast<float>(h) / _referenceResolution.y;
+  if (_scaleMode == CanvasScaleMode::Expand) return std::min(kw, kh);
+  float lw = std::log2(kw);
+  float lh = std::log2(kh);
   return std::exp2(math::Lerp(lw, lh, math::Clamp01(_match)));
 }
 

@@ -14,17 +14,27 @@ namespace vd {
 class RectTransform;
 class Texture;
 
-// Triangles of one graphic in its local space, all with one texture.
+// Triangles of one graphic in its local space, all with one texture, in parts drawn one
+// after the other with their own distance-field edge (a text's shadow, outline and fill).
 struct UiGeometry {
+  struct Part {
+    uint32_t firstIndex = 0;
+    float edge = 0.5f;
+    float softness = 0.0f;
+  };
   const Texture* texture = nullptr;
   DrawMode mode = DrawMode::Texture;
   std::vector<DrawVertex> vertices;
   std::vector<uint32_t> indices;
+  std::vector<Part> parts;  // none: one part at the glyphs' own edge
 
   void Clear() {
     vertices.clear();
     indices.clear();
+    parts.clear();
   }
+  // Triangles added from now on belong to a new part.
+  void BeginPart(float edge, float softness = 0.0f) { parts.push_back({static_cast<uint32_t>(indices.size()), edge, softness}); }
   void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, uint32_t color);
   // Convex polygon as a fan from its first vertex.
   void Fan(const std::vector<DrawVertex>& polygon);

@@ -29,27 +29,56 @@ void Image::Build(UiGeometry& out, Color color) {
   uint32_t c = PackColor(color);
   Vec2 uv0 = s ? s->UvMin() : Vec2(0), uv1 = s ? s->UvMax() : Vec2(1);
   Vec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
+  // The sprite's shape (its region less the outset) is what fills the rectangle.
+  Vec4 outset = s && !s->IsPlaceholder() ? s->Outset() : Vec4(0);
+  Vec2 shape = s ? s->Size() - Vec2(outset.x + outset.z, outset.y + outset.w) : Vec2(0);
   if (_preserveAspect && s && _type != ImageType::Sliced) {
-    Vec2 sz = s->Size();
-    if (sz.x > 0 && sz.y > 0 && r.width > 0 && r.height > 0) {
-      float k = std::min(r.width / sz.x, r.height / sz.y);
-      Vec2 fit = sz * k, mid = (lo + hi) * 0.5f;
+    if (shape.x > 0 && shape.y > 0 && r.width > 0 && r.height > 0) {
+      float k = std::min(r.width / shape.x, r.height / shape.y);
+      Vec2 fit = shape * k, mid = (lo + hi) * 0.5f;
       lo = mid - fit * 0.5f;
       hi = mid + fit * 0.5f;
     }
   }
   switch (_type) {
-    case ImageType::Simple:
+    case ImageType::Simple: {
+      if (outset != Vec4(0) && shape.x > 0 && shape.y > 0) {
+        Vec2 k = (hi - lo) / shape;
+        lo -= Vec2(outset.x, outset.y) * k;
+        hi += Vec2(outset.z, outset.w) * k;
+      }
       out.Quad(lo, hi, uv0, uv1, c);
       break;
-    case ImageType::Sliced:
+    }
+    case ImageType::Sliced: {
+      // A horizontal or vertical fill amount shortens the sliced shape from its origin side,
+      // so a rounded gauge keeps its rounded ends.
+      float a = math::Clamp01(_fillAmount);
+      if (a < 1 && _fillMethod != FillMethod::Radial360) {
+        if (a <= 0) break;
+        int axis = _fillMethod == FillMethod::Horizontal ? 0 : 1;
+        float len = (hi[axis] - lo[axis]) * a;
+        if (_fillOrigin == 1) {
+          lo[axis] = hi[axis] - len;
+        } else {
+          hi[axis] = lo[axis] + len;
+        }
+      }
+      lo -= Vec2(outset.x, outset.y);
+      hi += Vec2(outset.z, outset.w);
       if (s && s->HasBorder()) {
         BuildSliced(out, lo, hi, uv0, uv1, c);
       } else {
         out.Quad(lo, hi, uv0, uv1, c);
       }
       break;
+    }
     case ImageType::Filled:
+      if (outset != Vec4(0) && shape.x > 0 && shape.y > 0) {
+        Vec2 k = (hi - lo) / shape;
+        lo -= Vec2(outset.x, outset.y) * k;
+        hi += Vec2(outset.z, outset.w) * k;
+      }
       BuildFilled(out, lo, hi, uv0, uv1, c);
       break;
   }

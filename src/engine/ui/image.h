@@ -8,7 +8,9 @@
 //    "fillAmount": 0.25, "fillClockwise": true, "preserveAspect": false}
 //
 // Fill origins: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 0 bottom,
-// 1 right, 2 top, 3 left.
+// 1 right, 2 top, 3 left. A sliced image with a horizontal or vertical fill amount below 1
+// draws its 9-slice shortened from the origin side (a gauge with rounded ends). A sprite's
+// outset (its baked shadow) draws outside the rectangle; hits stay inside it.
 #pragma once
 
 #include "engine/render/sprite.h"

@@ -16,6 +16,11 @@ void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("minSize", &Text::_minSize);
   t.Field("maxSize", &Text::_maxSize);
   t.Field("lineSpacing", &Text::_lineSpacing);
+  t.Field("outlineColor", &Text::_outlineColor);
+  t.Field("outlineWidth", &Text::_outlineWidth);
+  t.Field("shadowColor", &Text::_shadowColor);
+  t.Field("shadowOffset", &Text::_shadowOffset);
+  t.Field("shadowSoftness", &Text::_shadowSoftness);
 }
 
 VD_REGISTER(Text)
@@ -58,6 +63,17 @@ void Text::SetBestFit(bool b, float minSize, float maxSize) {
   _dirty = true;
 }
 
+void Text::SetOutline(Color color, float width) {
+  _outlineColor = color;
+  _outlineWidth = width;
+}
+
+void Text::SetShadow(Color color, Vec2 offset, float softness) {
+  _shadowColor = color;
+  _shadowOffset = offset;
+  _shadowSoftness = softness;
+}
+
 const TextLayout& Text::Layout() {
   RectTransform* rt = GetRectTransform();
   Rect r = rt ? rt->LocalRect() : Rect{};
@@ -89,6 +105,26 @@ void Text::Build(UiGeometry& out, Color color) {
   out.mode = placeholder ? DrawMode::Texture : DrawMode::DistanceField;
   if (placeholder) color = {1, 0, 1, color.a};
   uint32_t c = PackColor(color);
+  if (placeholder || layout.size <= 0) {
+    for (const GlyphQuad& q : layout.quads) out.Quad(q.min, q.max, q.uvMin, q.uvMax, c);
+    return;
+  }
+  // Outline and shadow fade with the text (its tint and its groups' alpha).
+  float fade = _color.a > 0 ? color.a / _color.a : 0.0f;
+  float outlineEm = std::clamp(_outlineWidth / layout.size, 0.0f, Font::kMaxOutlineEm);
+  float outerEdge = 0.5f - outlineEm * Font::kDistancePerEm;
+  auto layer = [&](Color col, Vec2 offset, float edge, float softness) {
+    out.BeginPart(edge, softness);
+    uint32_t packed = PackColor({col.r, col.g, col.b, col.a * fade});
+    for (const GlyphQuad& q : layout.quads) out.Quad(q.min + offset, q.max + offset, q.uvMin, q.uvMax, packed);
+  };
+  if (_shadowColor.a > 0 && (_shadowOffset != Vec2(0) || _shadowSoftness > 0)) {
+    float soft = std::max(0.0f, _shadowSoftness) / layout.size * Font::kDistancePerEm;
+    // The softness spreads both ways from the edge; keep its inner side on the letters.
+    layer(_shadowColor, _shadowOffset, std::max(outerEdge, soft + 0.02f), soft);
+  }
+  if (outlineEm > 0 && _outlineColor.a > 0) layer(_outlineColor, Vec2(0), outerEdge, 0);
+  out.BeginPart(0.5f);
   for (const GlyphQuad& q : layout.quads) out.Quad(q.min, q.max, q.uvMin, q.uvMax, c);
 }
 

@@ -9,8 +9,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/horizontal_layout.h"
+#include "engine/ui/pulse.h"
+#include "engine/ui/radial_layout.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_group.h"
 
 #include <algorithm>
@@ -68,42 +73,97 @@ void UiModule::Layout() {
   }
 }
 
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Vec2 Apply(const Mat3& m, Vec2 p) {
+  Vec3 q = m * Vec3(p, 1.0f);
+  return {q.x, q.y};
+}
+
+// Bounding box of a rectangle moved by a drawing transform.
+Rect ApplyToRect(const Mat3& m, const Rect& r) {
+  Vec2 a = Apply(m, Vec2(r.x, r.y)), b = Apply(m, Vec2(r.x + r.width, r.y + r.height));
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+const Mat3 kIdentity{1};
+
+}  // namespace
+
 // One pass over a canvas: layouts (when asked), pointer targets in drawing order, buttons,
 // and the triangles (when drawing).
 void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
   if (!o.ActiveInHierarchy()) return;
-  if (layout) {
-    if (auto* rt = TypeCast<RectTransform>(&o.GetTransform())) rt->Settle();
-  }
+  auto* rt = TypeCast<RectTransform>(&o.GetTransform());
+  if (layout && rt) rt->Settle();
   const auto& comps = o.Components();
+  float scale = 1;
+  bool masks = false;
   for (auto& cp : comps) {
-    if (auto* g = TypeCast<UIGroup>(cp.get()); g && g->IsActiveAndEnabled()) {
+    Component* c = cp.get();
+    if (auto* g = TypeCast<UIGroup>(c); g && g->IsActiveAndEnabled()) {
       state.alpha *= g->Alpha();
       state.blocks = state.blocks && g->BlocksPointer();
     }
+    if (layout || !c->IsActiveAndEnabled()) continue;
+    if (auto* b = TypeCast<Button>(c)) {
+      scale *= b->VisualScale();
+      if (b->DrawsGreyed()) state.grey = 1;
+    } else if (auto* p = TypeCast<Pulse>(c)) {
+      scale *= p->VisualScale();
+    } else if (TypeCast<RectMask>(c) || TypeCast<ScrollView>(c)) {
+      masks = true;
+    }
+  }
+  if (scale != 1 && rt) {
+    Rect lr = rt->LocalRect();
+    Vec3 c = rt->LocalToWorld() * Vec4(lr.x + lr.width * 0.5f, lr.y + lr.height * 0.5f, 0, 1);
+    Mat3 about(1);
+    about[0][0] = about[1][1] = scale;
+    about[2][0] = c.x * (1 - scale);
+    about[2][1] = c.y * (1 - scale);
+    state.visual = state.visual * about;
   }
   for (auto& cp : comps) {
     Component* c = cp.get();
     if (!c->IsActiveAndEnabled()) continue;
     if (layout) {
-      if (auto* h = TypeCast<HorizontalLayout>(c)) h->Arrange();
+      if (auto* h = TypeCast<HorizontalLayout>(c)) {
+        h->Arrange();
+      } else if (auto* gl = TypeCast<GridLayout>(c)) {
+        gl->Arrange();
+      } else if (auto* rl = TypeCast<RadialLayout>(c)) {
+        rl->Arrange();
+      }
       continue;
     }
     if (auto* g = TypeCast<Graphic>(c)) {
-      if (g->RaycastTarget() && state.blocks) _hits.push_back({g});
+      if (g->RaycastTarget() && state.blocks) _hits.push_back({g, state.clipped, state.clip});
       if (draw) {
         Color col = g->GetColor(), tint = g->Tint();
         Color final{col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a * state.alpha};
-        if (final.a > 0.0f) {
+        if (final.a > 0.0f && !(state.clipped && (state.clip.width <= 0 || state.clip.height <= 0))) {
           thread_local UiGeometry geometry;
           geometry.Clear();
           g->Build(geometry, final);
-          Emit(*draw, *g, geometry);
+          Emit(*draw, *g, geometry, state);
         }
       }
     } else if (auto* b = TypeCast<Button>(c)) {
       _buttons.push_back(b);
     }
+  }
+  // A mask clips what is below it; its own graphics (a list's frame) draw whole.
+  if (masks) {
+    Rect r = RectMask::ScreenRectOf(o);
+    state.clip = state.clipped ? Intersect(state.clip, r) : r;
+    state.clipped = true;
   }
   for (Transform* child : o.GetTransform().Children()) {
     SceneObject& co = child->GetObject();
@@ -111,18 +171,38 @@ void UiModule::Walk(SceneObject& o, State state, DrawList* draw, bool layout) {
   }
 }
 
-void UiModule::Emit(DrawList& out, Graphic& g, const UiGeometry& geo) {
+void UiModule::Emit(DrawList& out, Graphic& g, const UiGeometry& geo, const State& state) {
   if (geo.indices.empty()) return;
   const Mat4& m = g.GetTransform().LocalToWorld();
   bool plain = geo.texture == Texture::White() || !geo.texture;
-  uint32_t base = plain ? out.BeginUntextured(Texture::White()) : out.Begin(geo.texture, geo.mode);
+  bool moved = state.visual != kIdentity;
+  DrawStyle style;
+  style.grey = state.grey;
+  style.clip = state.clipped;
+  if (state.clipped) style.clipRect = moved ? ApplyToRect(state.visual, state.clip) : state.clip;
+  auto first = static_cast<uint32_t>(out.vertices.size());
   for (const DrawVertex& v : geo.vertices) {
     const Vec3& p = v.position;
-    Vec3 w(m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1], 0);
-    out.vertices.push_back({w, plain ? Vec2(kUntexturedUv) : v.uv, v.color});
+    Vec2 w(m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1]);
+    if (moved) w = Apply(state.visual, w);
+    out.vertices.push_back({{w.x, w.y, 0}, plain ? Vec2(kUntexturedUv) : v.uv, v.color});
   }
-  for (uint32_t i : geo.indices) out.indices.push_back(base + i);
-  out.EndCommand();
+  static const std::vector<UiGeometry::Part> kOnePart = {UiGeometry::Part{}};
+  const auto& parts = geo.parts.empty() ? kOnePart : geo.parts;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    size_t begin = parts[k].firstIndex;
+    size_t end = k + 1 < parts.size() ? parts[k + 1].firstIndex : geo.indices.size();
+    if (begin >= end) continue;
+    style.edge = parts[k].edge;
+    style.softness = parts[k].softness;
+    if (plain) {
+      out.BeginUntextured(Texture::White(), style);
+    } else {
+      out.Begin(geo.texture, geo.mode, style);
+    }
+    for (size_t i = begin; i < end; ++i) out.indices.push_back(first + geo.indices[i]);
+    out.EndCommand();
+  }
 }
 
 void UiModule::EnsureHits() {
@@ -139,7 +219,9 @@ void UiModule::EnsureHits() {
 Graphic* UiModule::WidgetAt(Vec2 p) {
   EnsureHits();
   for (size_t i = _hits.size(); i-- > 0;) {
-    Graphic* g = _hits[i].graphic;
+    const Hit& h = _hits[i];
+    if (h.clipped && !h.clip.Contains(p)) continue;
+    Graphic* g = h.graphic;
     // Targets turned off since the pass no longer count.
     if (g->IsActiveAndEnabled() && g->RaycastTarget() && g->HitTest(p)) return g;
   }
@@ -168,10 +250,54 @@ Button* UiModule::ButtonAbove(Graphic* g) const {
   return nullptr;
 }
 
+ScrollView* UiModule::ScrollViewAbove(Graphic* g) const {
+  if (!g) return nullptr;
+  for (SceneObject* o = &g->GetObject(); o; o = o->ParentObject()) {
+    if (auto* v = o->GetComponent<ScrollView>(); v && v->IsActiveAndEnabled()) return v;
+    if (o->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+float UiModule::CanvasScaleOf(const Component& c) const {
+  float scale = 1;
+  for (SceneObject* o = &c.GetObject(); o; o = o->ParentObject()) {
+    if (auto* canvas = o->GetComponent<Canvas>()) scale = canvas->ScaleFactor();
+  }
+  return scale;
+}
+
 bool UiModule::RoutePointers() {
   const Input& in = _engine.GetInput();
+  float dt = _engine.Clock().UnscaledDelta();
   bool clicked = false;
   for (const Touch& t : in.Touches()) {
+    // Drags of scroll views first: one that starts takes the finger from the button below.
+    if (t.phase == TouchPhase::Began) {
+      if (ScrollView* v = ScrollViewAbove(WidgetAt(t.position))) {
+        _drags[t.fingerId] = Drag{Ref<ScrollView>(v), t.position, false};
+      } else {
+        _drags.erase(t.fingerId);
+      }
+    } else if (auto it = _drags.find(t.fingerId); it != _drags.end()) {
+      Drag& d = it->second;
+      ScrollView* v = d.view.Get();
+      if (v && !d.dragging && glm::length(t.position - d.start) > v->DragThreshold() * CanvasScaleOf(*v)) {
+        d.dragging = true;
+        v->BeginDrag(d.start);
+        if (auto p = _pressed.find(t.fingerId); p != _pressed.end()) {
+          if (Button* b = p->second.Get()) b->SetPressed(false);
+          _pressed.erase(p);
+        }
+      }
+      bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+      // A release comes where the last move was: it ends the drag with the speed it had.
+      if (v && d.dragging && !lifted) v->Drag(t.position, dt);
+      if (lifted) {
+        if (v && d.dragging) v->EndDrag();
+        _drags.erase(it);
+      }
+    }
     switch (t.phase) {
       case TouchPhase::Began: {
         Button* b = ButtonAbove(WidgetAt(t.position));
@@ -210,12 +336,22 @@ bool UiModule::RoutePointers() {
       }
     }
   }
-  // Presses of fingers that are gone (a cancelled frame) end without a click.
+  // Presses and drags of fingers that are gone (a cancelled frame) end without a click.
+  auto present = [&](int finger) {
+    return std::any_of(in.Touches().begin(), in.Touches().end(), [&](const Touch& t) { return t.fingerId == finger; });
+  };
   for (auto it = _pressed.begin(); it != _pressed.end();) {
-    bool present = std::any_of(in.Touches().begin(), in.Touches().end(), [&](const Touch& t) { return t.fingerId == it->first; });
-    if (!present) {
+    if (!present(it->first)) {
       if (Button* b = it->second.Get()) b->SetPressed(false);
       it = _pressed.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = _drags.begin(); it != _drags.end();) {
+    if (!present(it->first)) {
+      if (ScrollView* v = it->second.view.Get(); v && it->second.dragging) v->EndDrag();
+      it = _drags.erase(it);
     } else {
       ++it;
     }
@@ -232,7 +368,7 @@ void UiModule::OnBeforeFrameHooks() {
     EnsureHits();
   }
   float dt = _engine.Clock().UnscaledDelta();
-  for (Button* b : _buttons) b->UpdateTint(dt);
+  for (Button* b : _buttons) b->UpdateFeedback(dt);
 }
 
 void UiModule::OnRenderPhase() {

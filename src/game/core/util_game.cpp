@@ -6,21 +6,15 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
-#include <chrono>
 #include <random>
 
 namespace game {
 
 std::string UtilGame::GenerateName(int len) {
-  // A fresh generator per call; the seed mixes a counter so calls in quick succession differ.
-  static std::atomic<unsigned long long> counter{0};
-  std::random_device device;
-  std::seed_seq seq{static_cast<unsigned long long>(device()),
-                    static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()),
-                    counter.fetch_add(1)};
-  std::mt19937 gen(seq);
+  // A fresh generator per call, apart from the shared one; its seed comes from the run's seed
+  // sequence, so calls in quick succession differ and a run with a given seed repeats.
+  std::mt19937 gen(vd::Random::NextStreamSeed());
   static constexpr std::array<const char*, 22> kConsonants = {"b", "c", "d", "f", "g", "h", "j", "k", "l", "m", "l",
                                                               "n", "p", "q", "r", "s", "sh", "zh", "t", "v", "w", "x"};
   static constexpr std::array<const char*, 7> kVowels = {"a", "e", "i", "o", "u", "ae", "y"};

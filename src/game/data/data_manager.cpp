@@ -3,9 +3,10 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "engine/store/atomic_file.h"
 #include "engine/store/save_file_store.h"
 #include "game/core/event_manager.h"
+
+#include <fmt/format.h>
 
 namespace game {
 
@@ -37,34 +38,42 @@ void DataManager::DeleteData() { vd::Engine::Current().Saves().Delete(KEYDATA); 
 
 bool DataManager::LoadStored() {
   vd::SaveFileStore& saves = vd::Engine::Current().Saves();
-  // The store falls back to its previous copy when the current one is unreadable; a current
-  // copy that cannot be used is moved aside first, so that it is neither lost nor written over.
-  for (int attempt = 0; attempt < 2 && saves.Exists(KEYDATA); ++attempt) {
-    auto result = saves.Load(KEYDATA);
-    std::string error = result.error;
-    std::vector<std::string> missing;
-    game::SaveData loaded;
-    bool usable = result.ok() && game::SaveData::FromJson(result.value, loaded, error, &missing);
-    bool currentBad = !usable || result.status == vd::SaveFileStore::LoadStatus::RecoveredPrevious;
-    if (currentBad && std::filesystem::exists(saves.FileOf(KEYDATA))) {
-      auto aside = saves.KeepAside(KEYDATA);
-      vd::Log::Warning("DataManager: the progress record is unreadable ({}); kept as '{}'", error,
-                       aside ? aside->string() : std::string("?"));
-    }
-    if (!usable) continue;
-    if (!missing.empty()) {
-      std::string list;
-      for (auto& m : missing) list += (list.empty() ? "" : ", ") + m;
-      vd::Log::Warning("DataManager: the progress record lacks {}; defaults used", list);
-    }
+  if (!saves.Exists(KEYDATA)) return false;
+  // Only a copy that is not a JSON object is unreadable; a bad field is repaired on its own.
+  auto result = saves.Load(KEYDATA, [](const nlohmann::json& j, std::string& error) {
+    if (j.is_object()) return true;
+    error = "not a JSON object";
+    return false;
+  });
+  if (result.status != vd::SaveFileStore::LoadStatus::Ok) {
+    // Whatever could not be read goes aside under a new name: never lost, never written over.
+    auto keptAs = [&](bool previous) {
+      auto aside = saves.KeepAside(KEYDATA, previous);
+      return aside ? aside->string() : std::string("?");
+    };
+    bool hadCurrent = saves.HasCurrent(KEYDATA);
+    std::string what = hadCurrent ? fmt::format("the save was unreadable ({}) and was kept as '{}'", result.error,
+                                                keptAs(false))
+                                  : std::string("the save was missing");
     if (result.status == vd::SaveFileStore::LoadStatus::RecoveredPrevious) {
-      vd::Log::Warning("DataManager: progress restored from the previous copy");
+      vd::Log::Warning("DataManager: {}; using the previous copy", what);
+    } else {
+      if (saves.HasPrevious(KEYDATA)) {
+        what += fmt::format("; the previous copy was unreadable{} and was kept as '{}'", hadCurrent ? " too" : "",
+                            keptAs(true));
+      }
+      vd::Log::Warning("DataManager: {}; starting from a fresh one", what);
+      return false;
     }
-    RepairSaveData(loaded, "DataManager: progress record");
-    _saveData = std::move(loaded);
-    return true;
   }
-  return false;
+  std::string error;
+  game::SaveData::ReadNotes notes;
+  game::SaveData loaded;
+  if (!game::SaveData::FromJson(result.value, loaded, error, &notes)) return false;
+  LogReadNotes(notes, "DataManager: progress record");
+  RepairSaveData(loaded, "DataManager: progress record");
+  _saveData = std::move(loaded);
+  return true;
 }
 
 void DataManager::Init() {
@@ -76,19 +85,7 @@ void DataManager::Init() {
     return;
   }
   _saveData = MakeFirstStartSaveData();
-  if (existed) {
-    // An unusable previous copy goes aside too, rather than being replaced by the next save.
-    std::filesystem::path prev = saves.FileOf(KEYDATA);
-    prev += ".prev";
-    if (std::filesystem::exists(prev)) {
-      if (auto aside = vd::KeepAside(prev)) {
-        vd::Log::Warning("DataManager: the previous copy is unreadable too; kept as '{}'", aside->string());
-      }
-    }
-    vd::Log::Warning("DataManager: no readable progress record; starting from a fresh one");
-  } else {
-    vd::Log::Info("DataManager: first start, new progress record");
-  }
+  if (!existed) vd::Log::Info("DataManager: first start, new progress record");
   Save();
 }
 

@@ -54,6 +54,9 @@ void LevelConfig::GenFinalLevelConfig() {
     }
     list.push_back(normal);
   }
+  // Ending one short of a bonus position, the list ends with the bonus: the part that repeats
+  // past the end then keeps a bonus at every fifth level, where the level board marks them.
+  if (!_levelNormals.empty() && (c + 1) % kBonusPeriod == 0) list.push_back(_levelBonus);
   _levelInfoSOs = std::move(list);
 }
 

@@ -22,7 +22,8 @@ class LevelConfig : public Singleton<LevelConfig> {
   LevelInfoSO* Get(int level) const;
   const std::vector<vd::Ref<LevelInfoSO>>& LevelInfoSOs() const { return _levelInfoSOs; }
 
-  // Tool: builds the play list from the normal records, the bonus at every fifth position.
+  // Tool: builds the play list from the normal records, the bonus at every fifth position
+  // (the last included, when the normal records end just before one).
   void GenFinalLevelConfig();
 
   static void Describe(vd::TypeBuilder<LevelConfig>& t);

@@ -7,8 +7,11 @@
 #include "game/data/skin_config.h"
 #include "game/data/weapon_config.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace game {
 
@@ -33,107 +36,153 @@ nlohmann::ordered_json SaveData::ToJson() const {
 
 namespace {
 
+// The stored value as it reads in a warning, cut short when long.
+std::string Shown(const nlohmann::json& v) {
+  std::string text = v.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+template <class T>
+std::string ShownDefault(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v ? "true" : "false";
+  } else if constexpr (std::is_enum_v<T>) {
+    return vd::EnumName(v);
+  } else {
+    return std::to_string(v);
+  }
+}
+
+// Reads one field at a time: a field of the wrong kind keeps the value it had (a new
+// record's) and is noted; nothing stops the other fields from being read.
 struct Reader {
   const nlohmann::json& j;
-  std::string& error;
-  std::vector<std::string>* missing;
+  SaveData::ReadNotes& notes;
 
   const nlohmann::json* Member(const char* name) {
     auto it = j.find(name);
     if (it == j.end()) {
-      if (missing) missing->push_back(name);
+      notes.missing.push_back(name);
       return nullptr;
     }
     return &*it;
   }
 
-  bool Fail(const char* name, const char* expected) {
-    error = std::string("field '") + name + "' is not " + expected;
-    return false;
+  template <class T>
+  void Wrong(const char* name, const nlohmann::json& v, const char* expected, const T& fallback) {
+    notes.repaired.push_back(fmt::format("'{}' is {}, not {}; the default {} is used", name, Shown(v), expected,
+                                         ShownDefault(fallback)));
   }
 
-  // Whole numbers that fit 64 bits; 32-bit fields are clamped later by the repair.
-  bool Int64(const char* name, int64_t& out) {
+  static bool FitsInt64(const nlohmann::json& v) {
+    if (!v.is_number_integer()) return false;
+    return !v.is_number_unsigned() || v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  }
+
+  void Int64(const char* name, int64_t& out) {
     const nlohmann::json* v = Member(name);
-    if (!v) return true;
-    if (v->is_number_integer() && !(v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(
-                                                                   std::numeric_limits<int64_t>::max()))) {
+    if (!v) return;
+    if (FitsInt64(*v)) {
       out = v->get<int64_t>();
-      return true;
+    } else if (v->is_number_unsigned()) {
+      notes.repaired.push_back(fmt::format("'{}' = {} is past 64 bits; clamped", name, Shown(*v)));
+      out = std::numeric_limits<int64_t>::max();
+    } else {
+      Wrong(name, *v, "a whole number", out);
     }
-    return Fail(name, "a whole number");
   }
 
-  bool Int32(const char* name, int32_t& out) {
-    int64_t v = out;
-    if (!Int64(name, v)) return false;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-      vd::Log::Warning("Progress record: '{}' = {} is outside 32 bits; clamped", name, v);
-      v = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    }
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-
-  bool Bool(const char* name, bool& out) {
+  void Int32(const char* name, int32_t& out) {
     const nlohmann::json* v = Member(name);
-    if (!v) return true;
-    if (!v->is_boolean()) return Fail(name, "true or false");
-    out = v->get<bool>();
-    return true;
+    if (!v) return;
+    if (!v->is_number_integer()) {
+      Wrong(name, *v, "a whole number", out);
+      return;
+    }
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    int64_t n = FitsInt64(*v) ? v->get<int64_t>() : hi;
+    if (n < lo || n > hi) {
+      notes.repaired.push_back(fmt::format("'{}' = {} is outside 32 bits; clamped", name, Shown(*v)));
+      n = std::clamp(n, lo, hi);
+    }
+    out = static_cast<int32_t>(n);
+  }
+
+  void Bool(const char* name, bool& out) {
+    const nlohmann::json* v = Member(name);
+    if (!v) return;
+    if (v->is_boolean()) {
+      out = v->get<bool>();
+    } else {
+      Wrong(name, *v, "true or false", out);
+    }
+  }
+
+  static bool IsEnumValue(const nlohmann::json& v) {
+    return FitsInt64(v) && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+           v.get<int64_t>() <= std::numeric_limits<int>::max();
   }
 
   // Enumeration values are read as stored; unknown ones are repaired afterwards.
   template <class E>
-  bool Enum(const char* name, E& out) {
+  void Enum(const char* name, E& out) {
     const nlohmann::json* v = Member(name);
-    if (!v) return true;
-    if (!v->is_number_integer() || v->get<int64_t>() < std::numeric_limits<int>::min() ||
-        v->get<int64_t>() > std::numeric_limits<int>::max()) {
-      return Fail(name, "an enumeration value");
+    if (!v) return;
+    if (IsEnumValue(*v)) {
+      out = static_cast<E>(v->get<int>());
+    } else {
+      Wrong(name, *v, "an enumeration value", out);
     }
-    out = static_cast<E>(v->get<int>());
-    return true;
   }
 
   template <class E>
-  bool EnumList(const char* name, std::vector<E>& out) {
+  void EnumList(const char* name, std::vector<E>& out) {
     const nlohmann::json* v = Member(name);
-    if (!v) return true;
-    if (!v->is_array()) return Fail(name, "a list");
+    if (!v) return;
+    if (!v->is_array()) {
+      notes.repaired.push_back(fmt::format("'{}' is {}, not a list; the default (empty) is used", name, Shown(*v)));
+      return;
+    }
     std::vector<E> list;
-    for (auto& e : *v) {
-      if (!e.is_number_integer() || e.get<int64_t>() < std::numeric_limits<int>::min() ||
-          e.get<int64_t>() > std::numeric_limits<int>::max()) {
-        return Fail(name, "a list of enumeration values");
+    for (size_t i = 0; i < v->size(); ++i) {
+      const nlohmann::json& e = (*v)[i];
+      if (IsEnumValue(e)) {
+        list.push_back(static_cast<E>(e.get<int>()));
+      } else {
+        notes.repaired.push_back(
+            fmt::format("'{}' entry {} is {}, not an enumeration value; dropped", name, i, Shown(e)));
       }
-      list.push_back(static_cast<E>(e.get<int>()));
     }
     out = std::move(list);
-    return true;
   }
 };
 
 }  // namespace
 
-bool SaveData::FromJson(const nlohmann::json& j, SaveData& out, std::string& error,
-                        std::vector<std::string>* missing) {
+bool SaveData::FromJson(const nlohmann::json& j, SaveData& out, std::string& error, ReadNotes* notes) {
   if (!j.is_object()) {
     error = "not a JSON object";
     return false;
   }
-  SaveData d;
-  Reader r{j, error, missing};
-  bool ok = r.Int32("Level", d.Level) && r.Int32("Wave", d.Wave) && r.Int64("Coin", d.Coin) &&
-            r.Bool("IsHapic", d.IsHapic) && r.Bool("IsSound", d.IsSound) && r.Bool("IsMusic", d.IsMusic) &&
-            r.Enum("SkinSelected", d.SkinSelected) && r.Enum("WeaponSelected", d.WeaponSelected) &&
-            r.EnumList("DataSkins", d.DataSkins) && r.EnumList("DataWeapons", d.DataWeapons);
-  if (!ok) return false;
+  ReadNotes local;
+  SaveData d = MakeFirstStartSaveData();
+  Reader r{j, notes ? *notes : local};
+  r.Int32("Level", d.Level);
+  r.Int32("Wave", d.Wave);
+  r.Int64("Coin", d.Coin);
+  r.Bool("IsHapic", d.IsHapic);
+  r.Bool("IsSound", d.IsSound);
+  r.Bool("IsMusic", d.IsMusic);
+  r.Enum("SkinSelected", d.SkinSelected);
+  r.Enum("WeaponSelected", d.WeaponSelected);
+  r.EnumList("DataSkins", d.DataSkins);
+  r.EnumList("DataWeapons", d.DataWeapons);
   out = std::move(d);
   return true;
 }
 
-bool SaveData::FromText(std::string_view text, SaveData& out, std::string& error, std::vector<std::string>* missing) {
+bool SaveData::FromText(std::string_view text, SaveData& out, std::string& error, ReadNotes* notes) {
   if (text.empty()) {
     error = "empty";
     return false;
@@ -145,7 +194,16 @@ bool SaveData::FromText(std::string_view text, SaveData& out, std::string& error
     error = std::string("does not parse: ") + e.what();
     return false;
   }
-  return FromJson(j, out, error, missing);
+  return FromJson(j, out, error, notes);
+}
+
+void LogReadNotes(const SaveData::ReadNotes& notes, std::string_view source) {
+  if (!notes.missing.empty()) {
+    std::string list;
+    for (auto& m : notes.missing) list += (list.empty() ? "" : ", ") + m;
+    vd::Log::Warning("{}: the record lacks {}; defaults used", source, list);
+  }
+  for (auto& line : notes.repaired) vd::Log::Warning("{}: {}", source, line);
 }
 
 SaveData MakeFirstStartSaveData() {

@@ -27,13 +27,20 @@ struct SaveData {
   nlohmann::ordered_json ToJson() const;
   std::string ToText() const { return ToJson().dump(); }
 
-  // False (with `error` naming the field) when the value is not a record of this form: not an
-  // object, or a field of the wrong kind. Missing fields keep their defaults and are listed in
-  // `missing`. Values are taken as they are; RepairSaveData checks their ranges.
-  static bool FromJson(const nlohmann::json& j, SaveData& out, std::string& error,
-                       std::vector<std::string>* missing = nullptr);
-  static bool FromText(std::string_view text, SaveData& out, std::string& error,
-                       std::vector<std::string>* missing = nullptr);
+  // What a read found besides the values: fields that were missing, and fields (or list
+  // entries) whose value was of the wrong kind and gave way to the default. One line each,
+  // naming the field.
+  struct ReadNotes {
+    std::vector<std::string> missing;
+    std::vector<std::string> repaired;
+  };
+
+  // False (with `error`) only when the value is not a JSON object. Each field is read on its
+  // own: a missing one, or one of the wrong kind, takes the value of a new record (a list
+  // drops only its bad entries) and is noted; every good field is kept. Values are taken as
+  // they are otherwise; RepairSaveData checks their ranges.
+  static bool FromJson(const nlohmann::json& j, SaveData& out, std::string& error, ReadNotes* notes = nullptr);
+  static bool FromText(std::string_view text, SaveData& out, std::string& error, ReadNotes* notes = nullptr);
 
   bool operator==(const SaveData&) const = default;
 };
@@ -41,6 +48,9 @@ struct SaveData {
 // A new record as on a first start: defaults, skin Blue, and the last default weapon of the
 // weapon catalog (Sword without a catalog or a default).
 SaveData MakeFirstStartSaveData();
+
+// Logs the notes of a read as warnings, each prefixed with `source`.
+void LogReadNotes(const SaveData::ReadNotes& notes, std::string_view source);
 
 // Brings a loaded record into range, with a warning per repair naming `source`: level and
 // coins below 0, a wave outside the current level's waves, unknown skins and weapons, owned

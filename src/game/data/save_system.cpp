@@ -26,7 +26,9 @@ std::optional<game::SaveData> SaveSystem::ReadRecord(const std::string& fileName
     return std::nullopt;
   }
   game::SaveData record;
-  if (!game::SaveData::FromText(text, record, error)) return std::nullopt;
+  game::SaveData::ReadNotes notes;
+  if (!game::SaveData::FromText(text, record, error, &notes)) return std::nullopt;
+  LogReadNotes(notes, "SaveSystem: " + fileName);
   return record;
 }
 

@@ -55,12 +55,20 @@ void Character::MoveToStartPoint() {
 void Character::SelectWeapon(TypeWeapon typeWeapon) {
   // The skin's weapon hands come with the weapons; the handles show what the weapon allows.
   CharacterSkin* skin = _currentSkin.Get();
-  game::CharacterDummyPoint* handles = skin ? skin->CharacterDummyPoint() : nullptr;
-  if (!handles) {
-    vd::Log::Warning("Character '{}': no limb handles to take the weapon", GetObject().Name());
+  if (!skin) {
+    vd::Log::Warning("Character '{}': no skin to take the weapon", GetObject().Name());
     return;
   }
-  handles->Init(typeWeapon);
+  if (game::CharacterWeapon* weapons = skin->CharacterWeapon()) {
+    weapons->Select(this, typeWeapon);
+  } else {
+    vd::Log::Warning("Character '{}': skin '{}' has no weapon hands", GetObject().Name(), skin->GetObject().Name());
+  }
+  if (game::CharacterDummyPoint* handles = skin->CharacterDummyPoint()) {
+    handles->Init(typeWeapon);
+  } else {
+    vd::Log::Warning("Character '{}': no limb handles to take the weapon", GetObject().Name());
+  }
 }
 
 void Character::TakeDamage() {
@@ -82,6 +90,7 @@ void Character::Die() {
     for (auto& r : skin->Renders()) {
       if (r) r->SetEnabled(false);
     }
+    if (game::CharacterWeapon* weapons = skin->CharacterWeapon()) weapons->HideIfNotBreak();
   }
   if (SkinController* skins = _skinController.Get()) skins->HideName();
   if (CharacterRef* refs = _characterRef.Get()) {

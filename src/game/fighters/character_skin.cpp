@@ -20,6 +20,8 @@ void CharacterSkin::OnCreate() {
   _characterVoxel = vd::Ref<game::CharacterVoxel>(GetComponentInChildren<game::CharacterVoxel>());
   _characterRig = vd::Ref<game::CharacterRig>(scope.GetComponentInChildren<game::CharacterRig>());
   _animator = vd::Ref<vd::Animator>(GetComponentInParent<vd::Animator>());
+  _characterWeapon = vd::Ref<game::CharacterWeapon>(GetComponentInParent<game::CharacterWeapon>());
+  _ragdollController = vd::Ref<game::RagdollController>(scope.GetComponentInChildren<game::RagdollController>());
 }
 
 void CharacterSkin::OnEnable() { EventManager::OnOpenCloseShop.Add(this, &CharacterSkin::OnOpenCloseShop); }

@@ -1,6 +1,7 @@
 // CharacterSkin: one skin's set of parts, on the skin's root object. It finds them when it
-// wakes: the voxel body in its own subtree, the limb handles (switched off or not) and the pose
-// rig in its parent's subtree, the animator on itself or above. While the shop is open its visible parts take `_rootBone` as their root
+// wakes: the voxel body in its own subtree, the limb handles (switched off or not), the pose
+// rig and the rag doll in its parent's subtree, the weapon hands and the animator on itself or
+// above. While the shop is open its visible parts take `_rootBone` as their root
 // bone, otherwise `_hitBone`.
 #pragma once
 
@@ -9,8 +10,10 @@
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
 #include "game/fighters/character_dummy_point.h"
+#include "game/fighters/character_weapon.h"
 #include "game/fighters/character_rig.h"
 #include "game/fighters/character_voxel.h"
+#include "game/fighters/ragdoll_controller.h"
 
 #include <vector>
 
@@ -26,6 +29,8 @@ class CharacterSkin : public vd::Component {
   game::CharacterRig* CharacterRig() const { return _characterRig.Get(); }
   game::CharacterDummyPoint* CharacterDummyPoint() const { return _characterDummyPoint.Get(); }
   vd::Animator* Animator() const { return _animator.Get(); }
+  game::CharacterWeapon* CharacterWeapon() const { return _characterWeapon.Get(); }
+  game::RagdollController* RagdollController() const { return _ragdollController.Get(); }
 
   void OnOpenCloseShop(bool b);
 
@@ -43,6 +48,8 @@ class CharacterSkin : public vd::Component {
   vd::Ref<game::CharacterRig> _characterRig;
   vd::Ref<game::CharacterDummyPoint> _characterDummyPoint;
   vd::Ref<vd::Animator> _animator;
+  vd::Ref<game::CharacterWeapon> _characterWeapon;
+  vd::Ref<game::RagdollController> _ragdollController;
 };
 
 }  // namespace game

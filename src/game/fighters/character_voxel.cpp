@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 namespace game {
 
@@ -21,6 +22,7 @@ void CharacterVoxel::Describe(vd::TypeBuilder<CharacterVoxel>& t) {
   t.Field("_voxels", &CharacterVoxel::_voxels);
   t.Field("_weaponRight", &CharacterVoxel::_weaponRight);
   t.Field("_weaponLeft", &CharacterVoxel::_weaponLeft);
+  t.Field("_blocks", &CharacterVoxel::_blocks);
   t.Method("CreateVoxel", &CharacterVoxel::CreateVoxel);
   t.Method("ShowVoxel", &CharacterVoxel::ShowVoxel);
   t.Method("HideVoxel", &CharacterVoxel::HideVoxel);
@@ -129,9 +131,10 @@ void CharacterVoxel::Place() {
   if (_fakeBones.size() < 6 || !_fakeBones[5]) return;
   const vd::Vec3 d = _fakeBones[5]->TransformVector(_offset);
 
-  // Every cube hangs below the body; its parent's inverse is taken once, not per cube.
+  // Every cube hangs below the body or one of its blocks, which stand where the body does
+  // until the break: a parent's inverse is taken only when its place differs from the last.
   vd::Transform* parent = nullptr;
-  vd::Mat4 toParent(1.0f);
+  vd::Mat4 parentWorld(1.0f), toParent(1.0f);
   bool first = true;
   for (int i = 0; i < _vertexCount; ++i) {
     if (i >= static_cast<int>(_voxels.size())) break;
@@ -140,9 +143,14 @@ void CharacterVoxel::Place() {
     const vd::Vec3 pos = _vertices[static_cast<size_t>(i)] + d;
     vd::Transform* t = voxel->CachedTransform();
     if (first || t->Parent() != parent) {
+      vd::Transform* next = t->Parent();
+      const vd::Mat4 world = next ? next->LocalToWorld() : vd::Mat4(1.0f);
+      if (first || world != parentWorld) {
+        parentWorld = world;
+        toParent = next ? glm::inverse(world) : vd::Mat4(1.0f);
+      }
       first = false;
-      parent = t->Parent();
-      toParent = parent ? glm::inverse(parent->LocalToWorld()) : vd::Mat4(1.0f);
+      parent = next;
     }
     t->SetLocalPosition(parent ? vd::Vec3(toParent * vd::Vec4(pos, 1.0f)) : pos);
     if (i == kLeftWeaponVertex || i == kRightWeaponVertex) {
@@ -154,14 +162,106 @@ void CharacterVoxel::Place() {
 }
 
 void CharacterVoxel::Break() {
+  if (_isBreak) return;
   _isBreak = true;
+  std::vector<bool> inBlock(_voxels.size(), false);
+  BreakBlocks(inBlock);
   int without = 0;
-  for (auto& v : _voxels) {
-    if (v && !v->Break()) ++without;
+  for (size_t i = 0; i < _voxels.size(); ++i) {
+    if (!inBlock[i] && _voxels[i] && !_voxels[i]->Break()) ++without;
   }
   if (without > 0) {
     vd::Log::Warning("CharacterVoxel '{}': {} cubes have no rigid body and stay where they are", GetObject().Name(),
                      without);
+  }
+}
+
+vd::Quat CharacterVoxel::SkinRotation(int vertex) const {
+  const size_t v = static_cast<size_t>(vertex);
+  glm::mat3 m(0.0f);
+  if (v < _boneWeights.size()) {
+    const vd::BoneWeight& w = _boneWeights[v];
+    for (size_t k = 0; k < 4; ++k) {
+      const int bone = w.index[k];
+      if (bone >= 0 && bone < static_cast<int>(_boneMatrices.size())) {
+        m += glm::mat3(_boneMatrices[static_cast<size_t>(bone)]) * w.weight[k];
+      }
+    }
+  }
+  const vd::Vec3 x = m[0], y = m[1];
+  if (glm::length(x) < 1e-6f || glm::length(glm::cross(x, y)) < 1e-6f) return GetTransform().Rotation();
+  const vd::Vec3 ux = glm::normalize(x);
+  const vd::Vec3 uy = glm::normalize(y - ux * glm::dot(y, ux));
+  return glm::normalize(glm::quat_cast(glm::mat3(ux, uy, glm::cross(ux, uy))));
+}
+
+void CharacterVoxel::BreakBlocks(std::vector<bool>& inBlock) {
+  if (_blocks.empty()) return;
+  // The rotations come from the bone matrices of the last placement; before any, from the
+  // bones as they stand.
+  vd::SkinnedMeshRenderer* skin = _skin.Get();
+  const int boneCount = skin ? skin->BoneCount() : 0;
+  if (static_cast<int>(_boneMatrices.size()) != boneCount && static_cast<int>(_bones.size()) >= boneCount &&
+      static_cast<int>(_bindPoses.size()) >= boneCount) {
+    _boneMatrices.assign(static_cast<size_t>(boneCount), vd::Mat4(0.0f));
+    for (int i = 0; i < boneCount; ++i) {
+      if (vd::Transform* bone = _bones[static_cast<size_t>(i)].Get()) {
+        _boneMatrices[static_cast<size_t>(i)] = bone->LocalToWorld() * _bindPoses[static_cast<size_t>(i)];
+      }
+    }
+  }
+  // Which block each cube hangs in.
+  struct Block {
+    vd::RigidBody* body = nullptr;
+    vd::Vec3 sum{0};
+    int count = 0;
+    int first = -1;  // its first cube
+    vd::Mat4 toBlock{1.0f};
+  };
+  std::vector<Block> blocks(_blocks.size());
+  std::unordered_map<const vd::Transform*, size_t> byObject;
+  for (size_t k = 0; k < _blocks.size(); ++k) {
+    if (vd::RigidBody* body = _blocks[k].Get()) {
+      blocks[k].body = body;
+      byObject.emplace(&body->GetTransform(), k);
+    }
+  }
+  std::vector<int> blockOf(_voxels.size(), -1);
+  std::vector<vd::Vec3> at(_voxels.size());
+  for (size_t i = 0; i < _voxels.size(); ++i) {
+    Voxel* v = _voxels[i].Get();
+    if (!v) continue;
+    vd::Transform* t = v->CachedTransform();
+    auto it = t->Parent() ? byObject.find(t->Parent()) : byObject.end();
+    if (it == byObject.end()) continue;
+    Block& b = blocks[it->second];
+    blockOf[i] = static_cast<int>(it->second);
+    at[i] = t->Position();
+    b.sum += at[i];
+    if (b.count++ == 0) b.first = static_cast<int>(i);
+  }
+  // Each block stands at its cubes' middle, turned as the skinning turned its first cube; its
+  // cubes keep their places and take its axes, so that their boxes make its box.
+  for (Block& b : blocks) {
+    if (!b.body || b.count == 0) continue;
+    vd::Transform& t = b.body->GetTransform();
+    t.SetPositionAndRotation(b.sum / static_cast<float>(b.count), SkinRotation(b.first));
+    b.toBlock = t.WorldToLocal();
+  }
+  for (size_t i = 0; i < _voxels.size(); ++i) {
+    if (blockOf[i] < 0) continue;
+    Voxel* v = _voxels[i].Get();
+    vd::Transform* t = v->CachedTransform();
+    const vd::Mat4& toBlock = blocks[static_cast<size_t>(blockOf[i])].toBlock;
+    t->SetLocalPositionAndRotation(vd::Vec3(toBlock * vd::Vec4(at[i], 1.0f)), vd::Quat(1, 0, 0, 0));
+    if (vd::RigidBody* own = v->GetComponent<vd::RigidBody>()) {
+      own->SetEnabled(false);
+      own->SetKinematic(false);  // no longer held: it moves with its block
+    }
+    inBlock[i] = true;
+  }
+  for (Block& b : blocks) {
+    if (b.body && b.count > 0) b.body->SetEnabled(true);
   }
 }
 

@@ -4,6 +4,12 @@
 // cube i to vertex i; the weapon anchors follow vertices 4 (left) and 159 (right). Break hands
 // every cube to physics for good.
 //
+// The break: cubes that the content grouped into rigid blocks (`_blocks`: a switched-off
+// rigid body on an object that holds neighbouring cubes, made by the content generator) fall
+// as one body per block, each cube turned to its block's axes where it stood; the other cubes
+// fall on their own bodies. Every cube keeps its tag, owner and collider, which answers hits
+// on its block. A body without blocks breaks into one body per cube.
+//
 // The placement gives up for the frame, silently, when there is no level, when there are
 // fewer fake bones than the renderer has bones, or fewer than six; with fewer cubes than
 // vertices it places the cubes it has. A weight naming a bone the renderer does not have
@@ -63,6 +69,10 @@ class CharacterVoxel : public vd::Component {
  private:
   void Prepare();
   void Place();
+  // Hands the blocks to physics; true for every cube that went with a block.
+  void BreakBlocks(std::vector<bool>& inBlock);
+  // The skinning's rotation of a vertex: its blend of bone matrices, squared up.
+  vd::Quat SkinRotation(int vertex) const;
 
   // Configured.
   vd::Vec3 _offset{0};
@@ -74,6 +84,7 @@ class CharacterVoxel : public vd::Component {
   std::vector<vd::Ref<Voxel>> _voxels;
   vd::Ref<vd::SceneObject> _weaponRight;
   vd::Ref<vd::SceneObject> _weaponLeft;
+  std::vector<vd::Ref<vd::RigidBody>> _blocks;
 
   // Run time.
   vd::Ref<vd::SkinnedMesh> _mesh;

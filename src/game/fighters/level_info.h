@@ -8,6 +8,9 @@ class ILevelInfo {
  public:
   virtual ~ILevelInfo() = default;
   virtual bool IsLevelBonus() const = 0;
+  // The coins the bonus stage's pick-ups collected in this level (0 at its start).
+  virtual int CoinBonus() const = 0;
+  virtual void SetCoinBonus(int coins) = 0;
 
   // The active component that implements it, or null. Found once and kept while it lives;
   // while there is none every call searches the loaded scenes again.

@@ -15,9 +15,12 @@ class DeveloperLevel : public vd::Component, public ILevelInfo {
 
   bool IsLevelBonus() const override { return _isLevelBonus; }
   void SetLevelBonus(bool bonus) { _isLevelBonus = bonus; }
+  int CoinBonus() const override { return _coinBonus; }
+  void SetCoinBonus(int coins) override { _coinBonus = coins; }
 
  private:
   bool _isLevelBonus = true;
+  int _coinBonus = 0;
 };
 
 }  // namespace game

@@ -16,8 +16,9 @@ vd::TweenHandle PanelBase::Timer(float d, UICallback done) {
 }
 
 void PanelBase::ActiveMe(UICallback callBack) {
-  // Reopening cancels a pending close, which would otherwise hide the panel just opened.
-  if (_hideTimer) _hideTimer.Kill();
+  // Reopening cancels the pending closes, which would otherwise hide the panel just opened.
+  for (auto& t : _hideTimers) t.Kill();
+  _hideTimers.clear();
   if (!GetObject().ActiveSelf()) GetObject().SetActive(true);
   Show([callBack] {
     if (callBack) callBack();
@@ -51,7 +52,8 @@ void PanelBase::Hide(UICallback callBack) {
     e->Hide();
     d = std::max(d, duration);
   }
-  _hideTimer = Timer(d, std::move(callBack));
+  std::erase_if(_hideTimers, [](const vd::TweenHandle& t) { return !t.IsActive(); });
+  _hideTimers.push_back(Timer(d, std::move(callBack)));
 }
 
 VD_REGISTER(UIManager)

@@ -41,7 +41,8 @@ class PanelBase : public vd::Component, public IUIActive {
 
  private:
   vd::TweenHandle Timer(float d, UICallback done);
-  vd::TweenHandle _hideTimer;
+  // Every close still pending: a reopening cancels them all, not only the last.
+  std::vector<vd::TweenHandle> _hideTimers;
 };
 
 class IUIManager {

@@ -75,20 +75,68 @@ TEST_F(Destroying, AfterADelayInGameTime) {
   EXPECT_FALSE(o);
 }
 
-TEST_F(Destroying, FromAFrameHookDoesNotSkipOthersThisFrame) {
-  // Three probes; the first destroys the third during the per-frame phase: the third still
-  // gets its per-frame call this frame (destruction is deferred), and none after.
+// Destroys its own object from the hook named in `when`.
+class SelfDestroyer : public vd::Component {
+  VD_TYPE(SelfDestroyer, vd::Component)
+ public:
+  static inline std::string when = "create";
+  static void Describe(vd::TypeBuilder<SelfDestroyer>&) {}
+
+ protected:
+  void OnCreate() override { Maybe("create"); }
+  void OnFrame() override { Maybe("frame"); }
+  void Maybe(const char* hook) {
+    Trace().push_back(std::string("destroyer.") + hook);
+    if (when == hook) vd::Destroy(&GetObject());
+  }
+};
+VD_REGISTER(SelfDestroyer)
+
+TEST_F(Destroying, FromAFrameHookOthersGoOnAndTheDestroyedGetsNoMoreHooks) {
+  // Object c destroys itself from its first component's per-frame hook: its second component
+  // gets no frame or after-frame call, the other objects go on, and at the end c is disabled
+  // and destroyed.
   vd::SceneObject* a = Make("a");
   vd::SceneObject* b = Make("b");
-  vd::SceneObject* c = Make("c");
+  vd::SceneObject* c = vd::CreateObject("c");
+  SelfDestroyer::when = "frame";
+  c->AddComponent<SelfDestroyer>();
+  c->AddComponent<Probe>()->label = "c";
   for (auto* o : {a, b, c}) o->GetComponent<Probe>()->recordFrames = true;
+  Trace().clear();
+  f.Runner().Frame(0.001);  // no physics step
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"a.first", "b.first", "c.first", "a.frame", "b.frame",
+                                               "destroyer.frame", "a.after", "b.after", "c.disable", "c.destroy"}));
+}
+
+// An object marked for destruction gets no hook but its disable and destruction: not the
+// creation or enable of the components after the one that destroyed it, not its children's,
+// not a first frame, not a frame.
+TEST_F(Destroying, AnObjectDestroyedAtCreationGetsNoFurtherHooks) {
+  SelfDestroyer::when = "create";
+  f.WriteScene("Dup", R"({"objects": [
+    {"id": "dup", "components": [{"type": "Probe", "label": "before"}, {"type": "SelfDestroyer"},
+                                 {"type": "Probe", "label": "after"}],
+     "children": [{"id": "child", "components": [{"type": "Probe", "label": "child"}]}]},
+    {"id": "other", "components": [{"type": "Probe", "label": "other", "recordFrames": false}]}]})");
+  ASSERT_NE(f.LoadScene("Dup"), nullptr);
+  f.Frames(2);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"before.create", "before.enable", "destroyer.create", "other.create",
+                                               "other.enable", "other.first", "before.disable", "before.destroy"}));
+  EXPECT_EQ(vd::FindAllByType<Probe>().size(), 1u) << "only the other object is left";
+}
+
+TEST_F(Destroying, AnObjectMarkedForDestructionHearsNoPauseFocusOrQuit) {
+  vd::SceneObject* going = Make("going");
+  Make("staying");
   f.Frames(1);
   Trace().clear();
-  vd::Destroy(c);
-  f.Runner().Frame(0.001);  // no physics step
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"a.frame", "b.frame", "c.frame", "a.after", "b.after", "c.after",
-                                               "c.disable", "c.destroy"}));
-  (void)b;
+  vd::Destroy(going);
+  f.GetEngine().SetPaused(true);
+  f.GetEngine().SetFocused(false);
+  f.GetEngine().Shutdown();
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"staying.pause", "staying.blur", "staying.quit", "going.disable",
+                                               "going.destroy", "staying.disable", "staying.destroy"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "fixtures/engine_fixture.h"
 #include "probe.h"
 
+#include "engine/jobs/main_thread_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,12 +64,13 @@ TEST_F(Lifecycle, HookAndPhaseOrderOverALife) {
          b->GetComponent<Probe>()->SetEnabled(true);
        },
        {"b.disable", "a.physics", "a.frame", "a.after", "b.enable"}},
-      {"destroy is deferred: this frame's hooks still run, then disable and destruction",
+      {"destroy is deferred to the end of the frame, and the object marked for it gets no more hooks before "
+       "its disable and destruction",
        [&] {
          vd::Destroy(b);
          Frame();
        },
-       {"a.physics", "b.physics", "a.frame", "b.frame", "a.after", "b.after", "b.disable", "b.destroy"}},
+       {"a.physics", "a.frame", "a.after", "b.disable", "b.destroy"}},
   };
   for (auto& s : steps) {
     Trace().clear();
@@ -101,6 +104,8 @@ class PhaseProbe : public vd::Component {
     Rec("routine");
     co_await vd::EndOfFrame();
     Rec("end-of-frame");
+    // Asked for in phase 11, the destruction still comes in phase 12 of the same frame.
+    vd::Destroy(&GetObject());
   }
 
  protected:
@@ -129,12 +134,13 @@ TEST(FramePhases, RunInTheirFixedOrder) {
                                      "10:overlay-end"};
   EXPECT_EQ(Trace(), frame1);
   Trace().clear();
-  vd::Destroy(&vd::FindByType<PhaseProbe>()->GetObject());
+  f.GetEngine().MainQueue().Post(
+      [] { Trace().push_back(std::to_string(vd::Engine::Current().CurrentPhase()) + ":main-thread-task"); });
   f.Runner().Frame(0.02);
   std::vector<std::string> frame2 = {"5:physics-hook", "5:module-fixed", "6:frame",         "7:routine",
-                                     "8:tweens",       "9:animators",    "9:after-frame",   "10:render",
-                                     "10:overlay-begin", "10:overlay",   "10:overlay-end",  "11:end-of-frame",
-                                     "12:destroy"};
+                                     "7:main-thread-task", "8:tweens",   "9:animators",     "9:after-frame",
+                                     "10:render",      "10:overlay-begin", "10:overlay",    "10:overlay-end",
+                                     "11:end-of-frame", "12:destroy"};
   EXPECT_EQ(Trace(), frame2);
 }
 

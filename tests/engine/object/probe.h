@@ -39,6 +39,9 @@ class Probe : public vd::Component {
   }
   void OnDisable() override { Rec("disable"); }
   void OnDestroyed() override { Rec("destroy"); }
+  void OnAppPause(bool paused) override { Rec(paused ? "pause" : "resume"); }
+  void OnAppFocus(bool focused) override { Rec(focused ? "focus" : "blur"); }
+  void OnAppQuit() override { Rec("quit"); }
 };
 
 // A component without per-frame hooks.

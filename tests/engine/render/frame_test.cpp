@@ -114,6 +114,33 @@ TEST(RenderFrame, ParticleBurstsLiveTheirLifetimeAndStop) {
   EXPECT_EQ(p->ParticleCount(), 0);
 }
 
+// Two runs with one seed draw the same effects; another seed draws others.
+TEST(RenderFrame, ParticlesRepeatWithTheRunSeed) {
+  struct Run {
+    std::vector<vd::Vec3> positions;
+  };
+  auto run = [](unsigned seed) {
+    fixtures::EngineOptions o;
+    o.seed = seed;
+    fixtures::EngineFixture f(o);
+    Run r;
+    for (int n = 0; n < 2; ++n) {
+      auto* p = vd::CreateObject("fx")->AddComponent<vd::ParticleSystem>();
+      p->shapeRadius = 1;
+      p->startSpeed = {1, 3};
+      p->startLifetime = {5};
+      p->Emit(20);
+      f.Runner().Frame(0.05);
+      for (auto& particle : p->Particles()) r.positions.push_back(particle.position);
+    }
+    return r;
+  };
+  const Run first = run(42), again = run(42), other = run(43);
+  ASSERT_EQ(first.positions.size(), 40u);
+  EXPECT_EQ(first.positions, again.positions);
+  EXPECT_NE(first.positions, other.positions);
+}
+
 TEST(RenderFrame, TheOverlayRunsHeadlessWithoutDrawing) {
   fixtures::EngineFixture f;
   auto* probe = vd::CreateObject("dev")->AddComponent<renderprobes::OverlayProbe>();

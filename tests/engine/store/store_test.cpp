@@ -113,6 +113,46 @@ TEST(Preferences, KeepKindsAndAnUnreadableFileIsKeptAside) {
   EXPECT_EQ(*vd::ReadWholeFile(dir.Path() / "prefs.json.unreadable-1"), "{oops");
 }
 
+// One bad entry of the file costs only that entry, with a warning naming it; numbers that do
+// not fit their kind are refused, not cut down.
+TEST(Preferences, OneBadEntryIsDroppedAndTheOthersKept) {
+  struct Case {
+    const char* what;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"a text for a whole number", R"({"i": "x"})"},
+      {"a fraction for a whole number", R"({"i": 2.5})"},
+      {"a whole number past 32 bits", R"({"i": 1000000000000})"},
+      {"a negative one past 32 bits", R"({"i": -3000000000})"},
+      {"a whole number past 64 bits", R"({"i": 18446744073709551615})"},
+      {"a text for a float", R"({"f": "no"})"},
+      {"a float past the float range", R"({"f": 1e300})"},
+      {"a number for a text", R"({"s": 5})"},
+      {"an unknown kind", R"({"q": 1})"},
+      {"two kinds", R"({"i": 1, "f": 2})"},
+      {"no kind", "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("prefs.json", std::string(R"({"good": {"i": 5}, "bad": )") + c.entry + R"(, "text": {"s": "t"}})");
+    vd::LogCapture logs;
+    vd::Preferences p(dir.Path() / "prefs.json");
+    EXPECT_EQ(p.GetInt("good"), 5);
+    EXPECT_EQ(p.GetString("text"), "t");
+    EXPECT_FALSE(p.HasKey("bad"));
+    EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "'bad' dropped"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.json.unreadable-1")) << "the file is not thrown away";
+  }
+  TempDir dir;
+  dir.Write("prefs.json", R"({"max": {"i": 2147483647}, "min": {"i": -2147483648}, "f": {"f": 3}})");
+  vd::Preferences p(dir.Path() / "prefs.json");
+  EXPECT_EQ(p.GetInt("max"), 2147483647);
+  EXPECT_EQ(p.GetInt("min"), -2147483648);
+  EXPECT_FLOAT_EQ(p.GetFloat("f"), 3.0f) << "a whole number serves as a float";
+}
+
 TEST(Preferences, AreSavedOnPauseAndQuit) {
   fixtures::EngineFixture f;
   auto file = f.Data().Path() / "prefs.json";

@@ -86,8 +86,15 @@ TEST(ChannelRules, FadeLoadAndUnsubscribe) {
   b->UnsubscribeAll();
   b->RaiseEvent(true);
   EXPECT_EQ(calls, 0);
+  // A channel that nobody listens to does nothing and, unlike the load channels, says nothing.
   auto* input = f.GetEngine().Assets().Create<InputEventChannelSO>("input");
-  input->RaiseEvent(TypeInput::Tap);  // nobody listens: returns normally
+  logs.Clear();
+  input->RaiseEvent(TypeInput::Tap);
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning) + logs.Count(vd::LogLevel::Error), 0);
+  std::vector<TypeInput> heard;
+  input->OnEventRaised.Add([&](TypeInput t) { heard.push_back(t); });
+  input->RaiseEvent(TypeInput::Hold);
+  EXPECT_EQ(heard, std::vector<TypeInput>{TypeInput::Hold}) << "the earlier raise was not kept for later";
 }
 
 // Handlers run in subscription order over a snapshot; removing one removes only it.
@@ -99,7 +106,19 @@ TEST(EventHub, RaisesInOrderAndRemovesOnlyTheGivenHandler) {
   };
   std::vector<std::string> log;
   Listener a{&log, "a"}, b{&log, "b"};
-  EventManager::ChangeCoin();  // nobody yet
+  // Before any coin counter exists the raise does nothing, and it is not kept for later.
+  int coinCalls = 0;
+  {
+    vd::LogCapture logs;
+    ASSERT_FALSE(EventManager::OnChangeCoin.HasHandlers());
+    EventManager::ChangeCoin();
+    EXPECT_EQ(logs.Lines().size(), 0u);
+    auto id = EventManager::OnChangeCoin.Add([&] { ++coinCalls; });
+    EXPECT_EQ(coinCalls, 0);
+    EventManager::ChangeCoin();
+    EXPECT_EQ(coinCalls, 1);
+    EventManager::OnChangeCoin.Remove(id);
+  }
   EventManager::OnOpenCloseShop.Add(&a, &Listener::OnShop);
   EventManager::OnOpenCloseShop.Add(&b, &Listener::OnShop);
   EventManager::OnOpenCloseShop.Invoke(true);

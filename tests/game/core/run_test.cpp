@@ -113,11 +113,25 @@ TEST_F(Runs, OverlayRunsEveryPassUntilAbortedAndWindowIdsCount) {
   f.Frames(1);
   EXPECT_EQ(runner->ScheduledOverlayItems(), 0);
 
-  auto w1 = Run::CreateGUIWindow({0, 0, 100, 100}, "a", [](Run::CTempWindow&) {});
-  auto w2 = Run::CreateGUIWindow({0, 0, 100, 100}, "b", [](Run::CTempWindow&) {});
+  int drawnA = 0, drawnB = 0;
+  auto w1 = Run::CreateGUIWindow({0, 0, 100, 100}, "a", [&](Run::CTempWindow&) { ++drawnA; });
+  auto w2 = Run::CreateGUIWindow({0, 0, 100, 100}, "b", [&](Run::CTempWindow&) { ++drawnB; });
   EXPECT_EQ(w2->winID, w1->winID + 1);
+  EXPECT_EQ(runner->ScheduledOverlayItems(), 2);
+  f.Frames(2);
+  EXPECT_EQ(drawnA, 2) << "an open window draws every pass";
+  EXPECT_EQ(drawnB, 2);
+  // Closing ends the window's overlay run: it draws no more and leaves the schedule.
   w1->Close();
+  f.Frames(2);
+  EXPECT_EQ(drawnA, 2);
+  EXPECT_EQ(drawnB, 4) << "the other window stays open";
+  EXPECT_TRUE(w1->inst->abort);
+  EXPECT_EQ(runner->ScheduledOverlayItems(), 1);
   w2->Close();
+  f.Frames(2);
+  EXPECT_EQ(drawnB, 4);
+  EXPECT_EQ(runner->ScheduledOverlayItems(), 0);
 }
 
 TEST_F(Runs, ExecuteWhenDoneAndWaitFor) {

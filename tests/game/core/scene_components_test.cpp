@@ -203,10 +203,18 @@ TEST_F(MoreSceneComponents, FrameByFrameSpriteStepsInPhysicsTime) {
   }
   EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1}));
 
+  // Without sprites there is nothing to show: the renderer keeps its own, and no step fails.
   vd::SceneObject* empty = vd::CreateObject("empty");
-  empty->AddComponent<vd::SpriteRenderer>();
-  empty->AddComponent<FrameByFrameSprite>();
-  f.Frames(5);  // no sprites: nothing to show, nothing breaks
+  auto* own = f.GetEngine().Assets().Create<vd::Sprite>("own");
+  auto* emptyRenderer = empty->AddComponent<vd::SpriteRenderer>();
+  emptyRenderer->SetSprite(own);
+  auto* emptyAnim = empty->AddComponent<FrameByFrameSprite>();
+  vd::LogCapture log;
+  for (int i = 0; i < 10; ++i) f.Runner().Frame(0.02);
+  EXPECT_EQ(emptyRenderer->GetSprite(), own);
+  EXPECT_EQ(emptyAnim->m_index, 0);
+  EXPECT_TRUE(emptyAnim->IsActiveAndEnabled());
+  EXPECT_EQ(log.Count(vd::LogLevel::Error), 0);
 }
 
 TEST_F(MoreSceneComponents, TextAnimCyclesAndAlignIconFollowsTheLength) {

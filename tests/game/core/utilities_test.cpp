@@ -39,6 +39,22 @@ TEST(GenerateName, AlternatesConsonantsAndVowelsInPairs) {
   EXPECT_GT(names.size(), 10u) << "calls in quick succession draw independently";
 }
 
+// The names leave the shared generator alone, and a run with a given seed repeats them.
+TEST(GenerateName, RepeatsWithTheRunSeedAndLeavesTheSharedGeneratorAlone) {
+  auto names = [](unsigned seed) {
+    fixtures::EngineOptions o;
+    o.seed = seed;
+    fixtures::EngineFixture f(o);
+    const auto shared = vd::Random::GetState();
+    std::vector<std::string> out;
+    for (int n = 0; n < 6; ++n) out.push_back(UtilGame::GenerateName(4));
+    EXPECT_EQ(vd::Random::GetState().s[0], shared.s[0]);
+    return out;
+  };
+  EXPECT_EQ(names(5), names(5));
+  EXPECT_NE(names(5), names(6));
+}
+
 TEST(Shuffle, IsForwardFisherYatesOnTheSharedGenerator) {
   std::vector<int> empty;
   auto before = vd::Random::GetState();

@@ -5,12 +5,16 @@
 #include "contentgen/humanoid.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/scene/world.h"
 #include "engine/serial/codec.h"
 #include "engine/store/atomic_file.h"
 #include "game/data/data_manager.h"
 #include "game/data/level_config.h"
 #include "game/data/map_config.h"
 #include "game/data/skin_config.h"
+#include "game/core/tag.h"
 #include "game/data/weapon_config.h"
 #include "engine/physics/collider.h"
 #include "game/gameflow/map_controller.h"
@@ -18,6 +22,12 @@
 #include "game/gameflow/stage_marks.h"
 #include "game/gameflow/trap.h"
 #include "game/gameflow/trap_controller.h"
+#include "game/fighters/character_weapon.h"
+#include "game/fighters/coin_bonus.h"
+#include "game/fighters/launcher.h"
+#include "game/fighters/skin_controller.h"
+#include "game/fighters/weapon_bonus.h"
+#include "game/gameflow/random_position_bonus_object.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -122,6 +132,7 @@ void CheckWeapons(vd::Engine& engine, const fs::path& root, Problems& p) {
     }
     if (!w->IsControlLeftHand && !w->IsControlRightHand) p.Add(path, "IsControlRightHand") << "no hand holds it";
     if (w->TypeWeapon == TypeWeapon::Sword && !w->IsDefault) p.Add(path, "IsDefault") << "Sword is the default weapon";
+    if (!w->Icon) p.Add(path, "Icon") << "no icon";
   }
   for (TypeWeapon t : vd::EnumValues<TypeWeapon>()) {
     if (!byType.count(t)) p.Add(folder, "TypeWeapon") << "no record for " << vd::EnumName(t);
@@ -265,6 +276,22 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
     }
   }
   if (normalCount < 30) p.Add(scene, "_levelInfoSOs") << normalCount << " normal levels, not at least 30";
+  // Past the end the entries from 10 on repeat: whole blocks of five keep the bonus levels
+  // where the level board marks them.
+  if (list.size() > 10 && (list.size() - 10) % 5 != 0) {
+    p.Add(scene, "_levelInfoSOs") << list.size() << " entries: the repeated part is not whole blocks of five";
+  }
+
+  // The shipped play list is the one the builder makes from the normal levels.
+  std::vector<std::string> shipped;
+  for (auto& e : list) shipped.push_back(e ? e->Path() : "<none>");
+  levels->GenFinalLevelConfig();
+  std::vector<std::string> built;
+  for (auto& e : levels->LevelInfoSOs()) built.push_back(e ? e->Path() : "<none>");
+  if (built != shipped) {
+    p.Add(scene, "_levelInfoSOs") << "the builder makes " << built.size() << " entries of _levelNormals, not the "
+                                  << shipped.size() << " shipped";
+  }
 }
 
 // The build list's scene names, or none when it cannot be read (CheckBuildList says why).
@@ -369,7 +396,109 @@ void CheckStageScenes(fixtures::EngineFixture& f, const fs::path& root, Problems
   }
 }
 
-void CheckBuildList(const fs::path& root, Problems& p) {
+// Every weapon set in every skin of the generated fighter: its objects authored switched off,
+// with both models and the break effect, on a kinematic body tagged as the contact rule reads
+// it, and a bullet for every bow and gun.
+void CheckWeaponModels(vd::Engine& engine, Problems& p) {
+  const std::string prefab = "prefabs/Fighter.json";
+  auto* fighter = engine.Assets().Load<vd::Prefab>(prefab);
+  if (!fighter) {
+    p.Add(prefab, "root") << "does not load";
+    return;
+  }
+  vd::SceneObject* root = vd::Instantiate(*fighter);
+  auto* skins = root->GetComponent<SkinController>();
+  if (!skins || skins->Skins().size() != 14) {
+    p.Add(prefab, "_skinDict") << "not one skin per TypeSkin";
+    vd::DestroyImmediately(root);
+    return;
+  }
+  for (auto& [type, skin] : skins->Skins()) {
+    const std::string where = prefab + " skin " + vd::EnumName(type);
+    // Before the skin is switched on, as authored.
+    auto* hands = skin ? skin->GetObject().GetComponent<CharacterWeapon>() : nullptr;
+    if (!hands || hands->Contains().size() != 2) {
+      p.Add(where, "CharacterWeapon") << "not two hands";
+      continue;
+    }
+    for (TypeWeapon t : vd::EnumValues<TypeWeapon>()) {
+      int objects = 0;
+      for (auto& hand : hands->Contains()) {
+        const WeaponList* list = hand ? hand->Weapons().Find(t) : nullptr;
+        if (!list) continue;
+        for (auto& w : list->Weapons) {
+          const std::string field = "_weaponDict[" + vd::EnumName(t) + "]";
+          if (!w) {
+            p.Add(where, field) << "an empty entry";
+            continue;
+          }
+          ++objects;
+          vd::SceneObject& o = w->GetObject();
+          if (o.ActiveSelf()) p.Add(where, field) << o.Name() << " is not authored switched off";
+          if (!w->MainRender() || !w->BreakRender() || !w->BreakEffect()) p.Add(where, field) << o.Name() << " lacks a model or its break effect";
+          const bool shield = dynamic_cast<Shield*>(w.Get()) != nullptr;
+          if (!o.CompareTag(shield ? Tag::Shield : Tag::Weapon)) p.Add(where, field) << o.Name() << " is tagged " << o.Tag();
+          auto* body = o.GetComponent<vd::RigidBody>();
+          if (!body || !body->IsKinematic()) p.Add(where, field) << o.Name() << " has no kinematic body";
+          bool trigger = false;
+          for (auto* c : o.GetComponentsInChildren<vd::Collider>(true)) trigger |= c->IsTrigger();
+          if (!trigger) p.Add(where, field) << o.Name() << " has no trigger";
+          Bullet* bullet = nullptr;
+          if (auto* bow = dynamic_cast<Bow*>(w.Get())) bullet = bow->GetBullet();
+          if (auto* gun = dynamic_cast<Gun*>(w.Get())) bullet = gun->GetBullet();
+          const bool launcher = dynamic_cast<Bow*>(w.Get()) || dynamic_cast<Gun*>(w.Get());
+          if (launcher && (!bullet || !bullet->MainRender())) p.Add(where, field) << o.Name() << " has nothing to shoot";
+        }
+      }
+      if (objects == 0) p.Add(where, "_weaponDict") << vd::EnumName(t) << " has no model in any hand";
+    }
+  }
+  vd::DestroyImmediately(root);
+}
+
+// The stands of weapon models, and the bonus stage: enough depth values for its pick-ups,
+// coins of 50 and a multiplier coin.
+void CheckBonusContent(vd::Engine& engine, Problems& p) {
+  for (const char* path : {"prefabs/WeaponPreview.json", "prefabs/WeaponPickup.json"}) {
+    auto* prefab = engine.Assets().Load<vd::Prefab>(path);
+    vd::SceneObject* o = prefab ? vd::Instantiate(*prefab) : nullptr;
+    auto* stand = o ? o->GetComponent<WeaponBonus>() : nullptr;
+    if (!stand) {
+      p.Add(path, "WeaponBonus") << "missing";
+    } else {
+      for (TypeWeapon t : vd::EnumValues<TypeWeapon>()) {
+        const WeaponList* list = stand->Models().Find(t);
+        if (!list || list->Weapons.empty()) p.Add(path, "_weaponDict") << vd::EnumName(t) << " has no model";
+      }
+    }
+    if (o) vd::DestroyImmediately(o);
+  }
+  const std::string path = "prefabs/BonusStage.json";
+  auto* prefab = engine.Assets().Load<vd::Prefab>(path);
+  vd::SceneObject* stage = prefab ? vd::Instantiate(*prefab) : nullptr;
+  if (!stage) {
+    p.Add(path, "root") << "does not load";
+    return;
+  }
+  auto scatters = stage->GetComponentsInChildren<RandomPositionBonusObject>(true);
+  if (scatters.empty()) p.Add(path, "RandomPositionBonusObject") << "missing";
+  for (auto* s : scatters) {
+    if (s->Positions().size() < s->Transforms().size()) {
+      p.Add(path, "_positions") << s->Positions().size() << " depth values for " << s->Transforms().size() << " pick-ups";
+    }
+  }
+  int coins = 0, multipliers = 0;
+  for (auto* c : stage->GetComponentsInChildren<CoinBonus>(true)) {
+    coins += c->Coin() == CoinBonus::kCoin;
+    multipliers += c->Coin() > CoinBonus::kCoin;
+  }
+  if (coins < 1 || multipliers < 1) p.Add(path, "_coin") << "needs coins of 50 and a multiplier coin";
+  if (stage->GetComponentsInChildren<WeaponBonus>(true).empty()) p.Add(path, "WeaponBonus") << "no weapon pick-up";
+  vd::DestroyImmediately(stage);
+}
+
+// The build list, with every scene it names found in the content folders of `engine`.
+void CheckBuildList(vd::Engine& engine, const fs::path& root, Problems& p) {
   auto text = vd::ReadWholeFile(root / "build.json");
   if (!text) {
     p.Add("build.json", "scenes") << "missing";
@@ -386,8 +515,11 @@ void CheckBuildList(const fs::path& root, Problems& p) {
   if (std::find(scenes.begin(), scenes.end(), "PersistentManagers") == scenes.end()) {
     p.Add("build.json", "scenes") << "PersistentManagers is missing";
   }
+  const auto available = engine.Scenes().AvailableScenes();
   for (auto& s : scenes) {
-    if (!fs::exists(root / "scenes" / (s + ".json"))) p.Add("build.json", "scenes") << "no scene file for " << s;
+    if (std::find(available.begin(), available.end(), s) == available.end()) {
+      p.Add("build.json", "scenes") << "no scene file for " << s;
+    }
   }
 }
 
@@ -408,7 +540,9 @@ TEST(ContentCheck, ProjectContentKeepsTheRules) {
   CheckPoses(f.GetEngine(), root, p);
   CheckPersistentManagers(f, p);
   CheckStageScenes(f, root, p);
-  CheckBuildList(root, p);
+  CheckBuildList(f.GetEngine(), root, p);
+  CheckWeaponModels(f.GetEngine(), p);
+  CheckBonusContent(f.GetEngine(), p);
   EXPECT_TRUE(p.Lines().empty()) << Joined(p);
 }
 
@@ -437,13 +571,14 @@ TEST(ContentCheck, BrokenContentIsReportedByFileAndField) {
   CheckWeapons(f.GetEngine(), broken.Path(), p);
   CheckSkins(f.GetEngine(), broken.Path(), p);
   CheckPoses(f.GetEngine(), broken.Path(), p);
-  CheckBuildList(broken.Path(), p);
+  CheckBuildList(f.GetEngine(), broken.Path(), p);
   const char* expected[] = {
       "assets/poses/Short.json: field 'IsPending': a pose that was never recorded",
       "assets/poses/Short.json: field 'PosRotInfos': 1 entries, not one per rig bone (17)",
       "assets/poses/Short.json: field 'SprIcon': no icon",
       "assets/weapons/Sword.json: field 'Name': 'sword' is not 'Sword'",
       "assets/weapons/Sword.json: field 'IsDefault': Sword is the default weapon",
+      "assets/weapons/Sword.json: field 'Icon': no icon",
       "assets/weapons/Axe_Shield.json: field 'IsBreakShield': a set with a shield breaks nothing",
       "assets/weapons/Bow.json: field 'type': does not load: assets/weapons/Bow.json: field 'Colour'",
       "assets/weapons: field 'TypeWeapon': no record for Plasmagun",
@@ -496,6 +631,7 @@ TEST(ContentCheck, BrokenManagersSceneIsReported) {
       "assets/levels/P.json: field 'PosRotInfos': 0 entries, not one per rig bone (17)",
       "assets/levels/P.json: field 'SprIcon': no icon",
       "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs': the builder makes 0 entries of _levelNormals, not the 3 shipped",
   };
   for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
 }

@@ -178,7 +178,7 @@ TEST_F(Progress, KillDuringASaveKeepsAWholeRecord) {
     const char* point;
     int64_t coinsAfter;
   };
-  const Case cases[] = {{"written", 10}, {"before-rename", 10}, {"renamed", 777}};
+  const Case cases[] = {{"written", 10}, {"previous-linked", 10}, {"before-rename", 10}, {"renamed", 777}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
     std::filesystem::remove_all(data.Path());
@@ -203,7 +203,8 @@ TEST_F(Progress, KillDuringASaveKeepsAWholeRecord) {
 }
 
 // What cannot be read is kept beside the store and the game goes on: from the previous copy
-// when that one is good, else from a fresh record.
+// when that one is good, else from a fresh record. Only text that is not a JSON object is
+// unreadable; one line of the log says what happened.
 TEST_F(Progress, UnreadableRecordsAreKeptAside) {
   game::SaveData good;
   good.Coin = 42;
@@ -213,14 +214,18 @@ TEST_F(Progress, UnreadableRecordsAreKeptAside) {
     std::optional<std::string> previous;
     int64_t coins;
     std::vector<std::string> kept;
+    const char* says;
   };
   const Case cases[] = {
-      {"garbage", "\x01garbage{{", std::nullopt, 0, {"\x01garbage{{"}},
-      {"empty file", "", std::nullopt, 0, {""}},
-      {"JSON that is not a record", "[1, 2, 3]", std::nullopt, 0, {"[1, 2, 3]"}},
-      {"a field of the wrong kind", R"({"Coin": "many"})", std::nullopt, 0, {R"({"Coin": "many"})"}},
-      {"garbage over a good previous copy", "garbage", good.ToText(), 42, {"garbage"}},
-      {"both unreadable", "garbage", "more garbage", 0, {"garbage", "more garbage"}},
+      {"garbage", "\x01garbage{{", std::nullopt, 0, {"\x01garbage{{"}, "starting from a fresh one"},
+      {"empty file", "", std::nullopt, 0, {""}, "starting from a fresh one"},
+      {"JSON that is not a record", "[1, 2, 3]", std::nullopt, 0, {"[1, 2, 3]"}, "starting from a fresh one"},
+      {"a JSON text", "\"KEY\"", std::nullopt, 0, {"\"KEY\""}, "starting from a fresh one"},
+      {"garbage over a good previous copy", "garbage", good.ToText(), 42, {"garbage"}, "using the previous copy"},
+      {"an array over a good previous copy", "[]", good.ToText(), 42, {"[]"}, "using the previous copy"},
+      {"both unreadable", "garbage", "more garbage", 0, {"garbage", "more garbage"}, "unreadable too"},
+      {"only an unreadable previous copy", std::nullopt, "more garbage", 0, {"more garbage"},
+       "the save was missing; the previous copy was unreadable and was kept as"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,7 +235,8 @@ TEST_F(Progress, UnreadableRecordsAreKeptAside) {
     vd::LogCapture log;
     Start();
     EXPECT_EQ(Data().COIN(), c.coins);
-    EXPECT_GE(log.Count(vd::LogLevel::Warning, "kept as"), 1);
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, "kept as"), 1) << "one line tells the whole story";
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, c.says), 1);
     std::vector<std::string> kept;
     for (auto& p : KeptAside()) kept.push_back(ReadFile(p));
     std::sort(kept.begin(), kept.end());
@@ -244,6 +250,131 @@ TEST_F(Progress, UnreadableRecordsAreKeptAside) {
     EXPECT_EQ(KeptAside().size(), c.kept.size()) << "kept files are never overwritten";
     Quit();
   }
+}
+
+TEST_F(Progress, TheLogSaysWhereTheUnreadableSaveWentAndThatThePreviousCopyServes) {
+  game::SaveData good;
+  good.Coin = 42;
+  StoreRaw("garbage");
+  WriteFile(SaveFile().string() + ".prev", good.ToText());
+  vd::LogCapture log;
+  Start();
+  const std::string expected = "the save was unreadable (";
+  std::string line;
+  for (auto& l : log.Lines()) {
+    if (l.text.find(expected) != std::string::npos) line = l.text;
+  }
+  EXPECT_NE(line.find("and was kept as '" + SaveFile().string() + ".unreadable-1'; using the previous copy"),
+            std::string::npos)
+      << line;
+}
+
+// A record that reads as an object keeps every good field; a field of the wrong kind takes
+// the value of a new record, with a warning naming it, and nothing is kept aside or taken
+// from the older previous copy.
+TEST_F(Progress, AFieldOfTheWrongKindIsRepairedAlone) {
+  game::SaveData stored;
+  stored.Level = 2;
+  stored.Wave = 1;
+  stored.Coin = 321;
+  stored.IsHapic = false;
+  stored.IsMusic = false;
+  stored.SkinSelected = TypeSkin::Green;
+  stored.WeaponSelected = TypeWeapon::Bow;
+  stored.DataSkins = {TypeSkin::Blue, TypeSkin::Green, TypeSkin::Cowboy};
+  stored.DataWeapons = {TypeWeapon::Sword, TypeWeapon::Bow};
+  game::SaveData older = stored;
+  older.Coin = 5;
+  struct Case {
+    const char* what;
+    const char* field;
+    Json value;
+    std::function<void(game::SaveData&)> expect;  // what changes from the stored record
+  };
+  const Case cases[] = {
+      {"a text for a switch", "IsSound", "yes", [](auto&) {}},
+      {"a number for a switch", "IsMusic", 0, [](auto& d) { d.IsMusic = true; }},
+      {"coins past any whole number", "Coin", 1e30, [](auto& d) { d.Coin = 0; }},
+      {"coins as a text", "Coin", "many", [](auto& d) { d.Coin = 0; }},
+      {"a fraction of a level", "Level", 2.5, [](auto& d) {
+         d.Level = 0;
+         d.Wave = 0;  // level 0 has one wave
+       }},
+      {"a wave that is an object", "Wave", Json::object(), [](auto& d) { d.Wave = 0; }},
+      {"no skin", "SkinSelected", nullptr, [](auto& d) { d.SkinSelected = TypeSkin::Blue; }},
+      {"a switch for a weapon", "WeaponSelected", true, [](auto& d) { d.WeaponSelected = TypeWeapon::Sword; }},
+      {"one bad entry of a list", "DataSkins", Json::array({0, "x", 2, 5}), [](auto&) {}},
+      {"a text for a list", "DataWeapons", "all", [](auto& d) {
+         d.DataWeapons = {TypeWeapon::Sword};  // the catalog adds the default again
+         d.WeaponSelected = TypeWeapon::Sword;  // the bow is no longer owned
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data.Path());
+    Json j = Json::parse(stored.ToText());
+    j[c.field] = c.value;
+    WriteFile(SaveFile().string() + ".prev", older.ToText());
+    StoreRaw(j.dump());
+    vd::LogCapture log;
+    Start();
+    game::SaveData expected = stored;
+    c.expect(expected);
+    EXPECT_EQ(Data().SaveData(), expected);
+    EXPECT_GE(log.Count(vd::LogLevel::Warning, std::string("'") + c.field + "'"), 1) << "the warning names the field";
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, "kept as"), 0);
+    EXPECT_TRUE(KeptAside().empty());
+    Quit();
+  }
+}
+
+// A save killed half-way leaves temporary files; the next start removes them, and only them.
+TEST_F(Progress, LeftoversOfAnInterruptedSaveAreRemovedAtTheNextStart) {
+  struct Case {
+    const char* point;
+    const char* leftover;
+  };
+  const Case cases[] = {{"written", ".save.tmp"}, {"previous-linked", ".save.prev.tmp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    std::filesystem::remove_all(data.Path());
+    Start();
+    Data().COIN(10);
+    Quit();
+    std::string point = c.point;
+    EXPECT_EQ(RunKilledChild([&] {
+                Start();
+                vd::SetWriteCrashPoint([point](std::string_view p) {
+                  if (p == point) _exit(42);
+                });
+                game::DataManager::I->COIN(777);
+              }),
+              42);
+    const std::filesystem::path leftover = data.Path() / "saves" / (std::string("KEY_DATA_101") + c.leftover);
+    ASSERT_TRUE(std::filesystem::exists(leftover)) << "the kill left " << leftover;
+    WriteFile(data.Path() / "prefs.json.tmp", "{");
+    WriteFile(data.Path() / "saves" / "notes.txt", "not ours");
+    Start();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "prefs.json.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "saves" / "notes.txt"));
+    EXPECT_EQ(Data().COIN(), 10);
+    Quit();
+  }
+}
+
+// Every unreadable start keeps its copy, but only the newest few stay in the folder.
+TEST_F(Progress, OnlyTheNewestUnreadableCopiesAreKept) {
+  for (int i = 1; i <= 5; ++i) {
+    StoreRaw("garbage " + std::to_string(i));
+    Start();
+    Quit();
+  }
+  std::vector<std::string> kept;
+  for (auto& p : KeptAside()) kept.push_back(ReadFile(p));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"garbage 3", "garbage 4", "garbage 5"}));
+  EXPECT_TRUE(std::filesystem::exists(SaveFile().string() + ".unreadable-5")) << "numbers go on from the highest";
 }
 
 // Out-of-range values of a readable record are repaired, each with a warning naming the field.

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/data/level_config.h"
 #include "game/data/map_config.h"
+#include "engine/store/atomic_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -114,15 +115,41 @@ TEST_F(Levels, WavesAreShuffledOnlyOncePastTheEnd) {
   }
 }
 
-TEST_F(Levels, BuilderPutsTheBonusAtEveryFifthPositionButNeverLast) {
+// A duplicate catalog destroys itself at creation and must not shuffle the shared waves a
+// second time: with one seed, one catalog and two give the same order.
+TEST_F(Levels, ADuplicateCatalogDoesNotShuffleAgain) {
+  Catalogs c = StandardCatalogs();
+  c.playList = {4, 4, 3, 4, kBonus, 4, 3, 4, 4, kBonus, 4, 4};
+  Write(c);
+  Start();
+  Data().LEVEL(40);
+  Restart(7);
+  const auto once = WaveOrders();
+  Quit();
+  auto scene = nlohmann::json::parse(*vd::ReadWholeFile(content.Path() / "scenes/Managers.json"));
+  nlohmann::json copy = scene["objects"][0];
+  ASSERT_EQ(copy["components"][0]["type"], "LevelConfig");
+  copy["id"] = "levels-again";
+  scene["objects"].push_back(copy);
+  content.Write("scenes/Managers.json", scene.dump());
+  Start(7);
+  EXPECT_EQ(vd::FindAllByType<LevelConfig>().size(), 1u);
+  EXPECT_EQ(WaveOrders(), once);
+}
+
+TEST_F(Levels, BuilderPutsTheBonusAtEveryFifthPositionTheLastIncluded) {
   struct Case {
     int normals;
     std::string expected;
   };
+  // A list that ends one short of a bonus position ends with the bonus, so that the repeated
+  // part keeps a bonus at every fifth level.
   const Case cases[] = {
-      {4, "N0 N1 N2 N3"},
+      {3, "N0 N1 N2"},
+      {4, "N0 N1 N2 N3 B"},
       {5, "N0 N1 N2 N3 B N4"},
-      {12, "N0 N1 N2 N3 B N4 N5 N6 N7 B N8 N9 N10 N11"},
+      {12, "N0 N1 N2 N3 B N4 N5 N6 N7 B N8 N9 N10 N11 B"},
+      {13, "N0 N1 N2 N3 B N4 N5 N6 N7 B N8 N9 N10 N11 B N12"},
   };
   content.Write("assets/b/B.json", R"({"type": "LevelInfoBonusSO"})");
   for (const Case& c : cases) {

@@ -183,8 +183,14 @@ TEST_P(PoseRigScaleTest, TheBlendCountsScaledGameTime) {
   }
 }
 
+std::string NameOf(const ScaleCase& c) {
+  return c.scale == 1.0f ? "FullSpeed" : c.scale == 0.0f ? "Stopped" : "EighthSpeed";
+}
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << "time scale " << c.scale; }
+
 INSTANTIATE_TEST_SUITE_P(Scales, PoseRigScaleTest,
-                         ::testing::Values(ScaleCase{1.0f, 120}, ScaleCase{0.125f, 960}, ScaleCase{0.0f, -1}));
+                         ::testing::Values(ScaleCase{1.0f, 120}, ScaleCase{0.125f, 960}, ScaleCase{0.0f, -1}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(PoseRigTest, AShortPoseBlendsTheBonesItHasAndWarnsOnce) {
   vd::LogCapture log;
@@ -209,12 +215,29 @@ TEST_F(PoseRigTest, NoPoseIsAWarningAndNoBlend) {
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "no pose"), 1);
 }
 
+// The blend holds the rig by a handle: when the rig goes mid-blend its remaining steps find no
+// rig and do nothing, and another rig blending at the same time still ends on its pose.
 TEST_F(PoseRigTest, ARigDestroyedDuringItsBlendIsLeftAlone) {
+  vd::SceneObject* otherRoot = vd::CreateObject("Other");
+  vd::Transform* otherBone = &vd::CreateObject("Bone", &otherRoot->GetTransform())->GetTransform();
+  auto* other = otherRoot->AddComponent<CharacterRig>();
+  other->Init_Editor();
+  CharacterPoseInfoSO* otherPose = MakePose({Info({0, 2, 0}, {0, 90, 0})});
+
+  vd::LogCapture log;
   rig->Load(TargetPose());
+  other->Load(otherPose);
   f.Runner().Frames(10, kDt);
+  vd::Ref<CharacterRig> rigRef(rig);
+  vd::Ref<vd::Transform> boneRef(upper);
   vd::Destroy(root);
-  f.Runner().Frames(130, kDt);  // the blend's remaining steps find no rig
-  SUCCEED();
+  f.Runner().AdvanceGameTime(CharacterRig::kBlendSeconds, kDt);
+  f.Runner().Frames(2, kDt);
+  EXPECT_FALSE(rigRef);
+  EXPECT_FALSE(boneRef) << "the bones went with the rig";
+  EXPECT_EQ(f.GetEngine().Objects().ObjectCount(), 2) << "only the other rig and its bone are left";
+  ExpectOn(otherBone, otherPose->PosRotInfos[0]);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning) + log.Count(vd::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -95,14 +95,20 @@ TEST_F(FighterTest, TheGeneratedSkinsKeepTheContentRules) {
     vd::Transform* skeleton = &skin->CharacterRig()->GetTransform();
     EXPECT_FALSE(skin->CharacterVoxel()->GetTransform().IsChildOf(skeleton)) << "the body sits outside the skeleton";
     EXPECT_FALSE(skin->CharacterDummyPoint()->GetTransform().IsChildOf(skeleton)) << "so do the handles";
-    // Below the skeleton: the rig's bones, and the anchors and markers that turn with them.
-    int bones = 0, others = 0;
+    // Below the skeleton: the rig's bones, and the anchors and markers that turn with them;
+    // the anchors hold the hands' weapons.
+    int bones = 0, others = 0, hands = 0;
     for (auto* t : skeleton->GetObject().GetComponentsInChildren<vd::Transform>(true)) {
       if (t == skeleton) continue;
+      if (t->GetObject().GetComponentInParent<game::WeaponContain>(true)) {
+        hands += t->GetObject().GetComponent<game::WeaponContain>() != nullptr;
+        continue;
+      }
       t->GetObject().GetComponent<game::CharacterIK>() ? ++bones : ++others;
     }
     EXPECT_EQ(bones, 17);
     EXPECT_EQ(others, 6) << "two weapon anchors and four handle markers";
+    EXPECT_EQ(hands, 2) << "a weapon container in each hand";
     for (auto& v : skin->CharacterVoxel()->Voxels()) {
       ASSERT_EQ(v->GetObject().Layer(), game::layers::kVoxel);
       ASSERT_TRUE(v->Body() && v->Body()->IsKinematic());
@@ -210,9 +216,13 @@ TEST_P(DamageTest, OneHitKillsAFighterThatHasNeitherDiedNorWon) {
   EXPECT_TRUE(fighter->IsDie() == (c.dies || c.dead));
 }
 
+std::string NameOf(const DamageCase& c) { return c.dead ? "AlreadyDead" : c.won ? "AlreadyWon" : "Fighting"; }
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << NameOf(c); }
+
 INSTANTIATE_TEST_SUITE_P(States, DamageTest,
                          ::testing::Values(DamageCase{false, false, true}, DamageCase{true, false, false},
-                                           DamageCase{false, true, false}));
+                                           DamageCase{false, true, false}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(FighterTest, DyingBreaksTheBodyHidesTheNameAndShowsTheEffect) {
   f.Runner().Frames(2, kDt);

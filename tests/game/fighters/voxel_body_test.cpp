@@ -127,6 +127,9 @@ struct GuardCase {
   bool leftAnchor, rightAnchor;
 };
 
+// Test listings show the case by its name.
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
+
 class VoxelGuardTest : public BonusVoxelBodyTest, public ::testing::WithParamInterface<GuardCase> {};
 
 TEST_P(VoxelGuardTest, PlacesWhatItCanAndNoMore) {

@@ -139,6 +139,20 @@ TEST_F(Panels, ReopeningCancelsAPendingClose) {
   EXPECT_TRUE(Obj("a")->ActiveSelf());
 }
 
+// Two closes in a row, then an opening: neither close may hide the panel afterwards.
+TEST_F(Panels, ReopeningCancelsEveryPendingClose) {
+  int closed = 0;
+  ui->Show<PanelA>();
+  f.Runner().AdvanceGameTime(1.0);
+  ui->Hide<PanelA>([&] { ++closed; });
+  f.Runner().AdvanceGameTime(0.1);
+  ui->Hide<PanelA>([&] { ++closed; });
+  ui->Show<PanelA>();
+  f.Runner().AdvanceGameTime(1.0);
+  EXPECT_TRUE(Obj("a")->ActiveSelf());
+  EXPECT_EQ(closed, 0) << "a cancelled close does not call back";
+}
+
 TEST_F(Panels, UnregisteredClassesWarnWithTheirTwoTexts) {
   vd::LogCapture logs;
   ui->Show<PanelNowhere>();

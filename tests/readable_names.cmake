@@ -1,0 +1,10 @@
+# Fails when a test listing shows a parameter as raw bytes ("8-byte object <00-00 ...>").
+execute_process(COMMAND "${TESTS}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "listing the tests failed (${rc})")
+endif()
+string(REGEX MATCHALL "[^\n]*-byte object[^\n]*" raw "${listing}")
+if(raw)
+  string(REPLACE ";" "\n" raw "${raw}")
+  message(FATAL_ERROR "tests whose parameters print as raw bytes (give them a PrintTo and a name):\n${raw}")
+endif()
