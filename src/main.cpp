@@ -3,13 +3,16 @@
 // command line.
 #include "engine/app/command_line.h"
 #include "engine/app/engine.h"
+#include "engine/app/input_script.h"
 #include "engine/app/platform.h"
 #include "engine/app/window.h"
 #include "engine/asset/asset_store.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene.h"
+#include "engine/time/clock_setting.h"
 #include "sdk/ads/ad_mediation.h"
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -34,6 +38,9 @@ struct Options {
   bool developer = false;
   std::string screenshot;
   std::string audioOut;
+  std::optional<vd::InputScript> inputScript;
+  std::filesystem::path trace;
+  std::optional<vd::ClockSetting> now;
 };
 
 // The options, one entry each; --help lists them in this order.
@@ -70,6 +77,46 @@ vd::CommandLine MakeCommandLine(Options& o) {
              vd::sdk::AdMediation::SetDefaultMode(mode);
              return true;
            }});
+  cli.Add({"--input-script", "FILE",
+           "play the pointer and key actions of FILE (JSON lines, below), in the window or headless",
+           [&o](std::string_view v, std::string& error) {
+             o.inputScript = vd::InputScript::Load(std::filesystem::path(std::string(v)), error);
+             return o.inputScript.has_value();
+           }});
+  cli.Add({"--trace", "FILE", "write what the run does to FILE as JSON lines (below), each flushed at once",
+           [&o](std::string_view v, std::string&) {
+             o.trace = std::filesystem::path(std::string(v));
+             return true;
+           }});
+  cli.Add({"--now", "WHEN",
+           "start the device clock at \"yyyy-MM-dd HH:mm:ss\" or moved by +1d, +26h, -90m, +30s; it runs on from there",
+           [&o](std::string_view v, std::string& error) {
+             vd::ClockSetting setting;
+             if (!vd::ParseClockSetting(v, setting, error)) return false;
+             o.now = setting;
+             return true;
+           }});
+  cli.AddNote(
+      "Input scripts (--input-script): one JSON object a line; blank lines and # lines are skipped.\n"
+      "  {\"do\": \"down\", \"x\": 0.5, \"y\": 0.25}     also \"move\" and \"up\"; x, y are fractions of the screen\n"
+      "                                          from its lower left corner (y up); \"finger\": 0-9\n"
+      "  {\"do\": \"tap\", \"object\": \"playButton\"}   the centre of that active UI object, or \"x\", \"y\"\n"
+      "  {\"do\": \"key\", \"key\": \"Escape\"}          pressed, released a frame later\n"
+      "  {\"do\": \"wait_until\", \"object\": \"N\"}     until that UI object is active, or \"frame\": N\n"
+      "  {\"do\": \"screenshot\", \"file\": \"a.png\"}   a PNG of the next frame (skipped without a window)\n"
+      "  Lines run in order; \"frame\": N has its input reach frame N (the first is 1), \"at\": S waits\n"
+      "  until S seconds of real time have passed; input actions take a frame each. A tap waits until\n"
+      "  its object is active, stands still and is uncovered at its centre; a tap or wait_until still\n"
+      "  waiting after \"timeout\" seconds (10) fails the run (exit code 1).");
+  cli.AddNote("");
+  cli.AddNote(
+      "Trace (--trace) lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}; the events and their fields:\n"
+      "  scene_requested, scene_completed   op (load or unload), scene; completed: ok (and error)\n"
+      "  scene_unloaded                     scene\n"
+      "  active_scene, time_scale           from, to (null: no active scene)\n"
+      "  bodies_to_dynamic                  count of bodies made dynamic from kinematic in a physics step\n"
+      "  activated, deactivated             object, scene: objects marked \"trace\": true in scene JSON");
+  cli.AddNote("");
   cli.AddNote("Environment:\n  VD_DATA_DIR   the persistent data folder when --data-dir is not given");
   cli.AddNote("");
   cli.AddNote("Exit codes: 0 normal end, 1 the start or the run failed, 2 a bad command line.");
@@ -103,6 +150,14 @@ int main(int argc, char** argv) {
     if (opt.headless) return Refuse(cli, "--screenshot needs a window; it cannot be used with --headless");
     if (opt.frames < 0) opt.frames = 1;
   }
+
+  std::unique_ptr<vd::TraceLog> trace;
+  if (!opt.trace.empty()) {
+    std::string traceError;
+    trace = vd::TraceLog::Open(opt.trace, traceError);
+    if (!trace) return Refuse(cli, "--trace: " + traceError);
+  }
+  if (opt.now) vd::ApplyClockSetting(*opt.now);
 
   vd::EngineConfig config;
   config.headless = opt.headless;
@@ -142,12 +197,21 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  std::string scriptFailure;  // a screenshot of the input script that could not be written
   {
     vd::Engine engine(config);
     std::vector<std::string> folders;
     for (auto& d : engine.Assets().ContentDirs()) folders.push_back(d.string());
     vd::Log::Info("Data folder: {}", config.dataDir.string());
     vd::Log::Info("Content folders: {}", Joined(folders));
+    if (opt.now) {
+      char buffer[32];
+      vd::Log::Info("Device clock: {} (--now)", vd::DeviceClock::Now().Format(buffer));
+    }
+    if (trace) {
+      vd::Log::Info("Trace: {}", trace->File().string());
+      engine.SetTrace(std::move(trace));
+    }
     if (!opt.audioOut.empty()) {
       std::string audioError = "this run has no sound output";
       vd::AudioModule* audio = engine.Module<vd::AudioModule>();
@@ -169,6 +233,24 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    std::unique_ptr<vd::InputScriptPlayer> script;
+    if (opt.inputScript) {
+      const std::string name = opt.inputScript->Name();
+      script = std::make_unique<vd::InputScriptPlayer>(std::move(*opt.inputScript));
+      if (window) {
+        script->SetScreenshotHandler([&, name](const std::filesystem::path& file, const vd::ScriptAction& action) {
+          const std::string where = name + ":" + std::to_string(action.line);
+          render->RequestScreenshot(file, [&, file, where](bool ok, const std::string& e) {
+            if (ok) {
+              vd::Log::Info("Screenshot written: {}", file.string());
+            } else if (scriptFailure.empty()) {
+              scriptFailure = where + ": screenshot failed: " + e;
+            }
+          });
+        });
+      }
+    }
+
     auto op = opt.scene.empty() ? engine.Scenes().LoadAsync(0) : engine.Scenes().LoadAsync(opt.scene);
     // The start lasts until the first scene and every load it set off are done; any scene that
     // fails to load meanwhile ends the run.
@@ -183,6 +265,13 @@ int main(int argc, char** argv) {
       double dt = 1.0 / engine.Clock().TargetFrameRate();
       if (paced) dt = pacer.Wait(engine.Clock().TargetFrameRate());
       if (window) window->PumpEvents(engine);
+      if (script) {
+        script->BeforeFrame(engine);
+        if (script->Failed()) {
+          status = 1;
+          break;
+        }
+      }
       if (!opt.screenshot.empty() && frame + 1 == opt.frames) {
         render->RequestScreenshot(opt.screenshot, [&](bool ok, const std::string& e) {
           screenshotDone = ok;
@@ -195,6 +284,11 @@ int main(int argc, char** argv) {
       }
       engine.RunFrame(dt);
       ++frame;
+      if (!scriptFailure.empty()) {
+        vd::Log::Error("Input script failed: {}", scriptFailure);
+        status = 1;
+        break;
+      }
       if (starting) {
         if (!engine.Scenes().LoadFailures().empty()) {
           vd::Log::Error("Start-up failed: scene {}", engine.Scenes().LoadFailures().front());

@@ -5,6 +5,7 @@
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/jobs/main_thread_queue.h"
 #include "engine/object/object_system.h"
@@ -97,6 +98,17 @@ Engine::~Engine() {
   _objects->DestroyEverything();
   _assets->DisableAll();
   g_current = _previous;
+}
+
+void Engine::SetTrace(std::unique_ptr<TraceLog> trace) {
+  _trace = std::move(trace);
+  TraceLog* t = _trace.get();
+  if (t) {
+    t->SetStampSource([this] { return TraceLog::Stamp{_clock.Frame(), _clock.RealNow(), _clock.Now()}; });
+  }
+  _clock.SetTrace(t);
+  _scenes->SetTrace(t);
+  _objects->SetTrace(t);
 }
 
 void Engine::AddModule(std::unique_ptr<EngineModule> module) { _modules.push_back(std::move(module)); }

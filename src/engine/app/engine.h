@@ -30,6 +30,7 @@ class Input;
 class Preferences;
 class SaveFileStore;
 class MainThreadQueue;
+class TraceLog;
 
 struct EngineConfig {
   // The persistent data folder; nothing is written outside it.
@@ -69,6 +70,11 @@ class Engine {
   // Work handed to the main thread from any thread (SDK events, background results).
   MainThreadQueue& MainQueue() { return *_mainQueue; }
 
+  // The run's trace (--trace), or null: scene operations, time-scale changes, kinematic
+  // switches and traced objects report to it. Set it before the first load request.
+  void SetTrace(std::unique_ptr<TraceLog> trace);
+  TraceLog* GetTrace() const { return _trace.get(); }
+
   // The module of a type, or null.
   template <class T>
   T* Module() const {
@@ -94,6 +100,7 @@ class Engine {
  private:
   EngineConfig _config;
   FrameClock _clock;
+  std::unique_ptr<TraceLog> _trace;
   // Declared first so that it outlives the modules, whose threads may still post to it.
   std::unique_ptr<MainThreadQueue> _mainQueue;
   std::unique_ptr<AssetStore> _assets;

@@ -11,24 +11,32 @@ HeadlessRunner::HeadlessRunner(EngineConfig config) {
 
 HeadlessRunner::~HeadlessRunner() = default;
 
-void HeadlessRunner::Frame(double dt) { _engine->RunFrame(dt); }
+void HeadlessRunner::Frame(double dt) {
+  if (_script) _script->BeforeFrame(*_engine);
+  _engine->RunFrame(dt);
+}
 
 void HeadlessRunner::Frames(int count, double dt) {
-  for (int i = 0; i < count; ++i) _engine->RunFrame(dt);
+  for (int i = 0; i < count; ++i) Frame(dt);
+}
+
+InputScriptPlayer& HeadlessRunner::PlayScript(InputScript script) {
+  _script = std::make_unique<InputScriptPlayer>(std::move(script));
+  return *_script;
 }
 
 void HeadlessRunner::AdvanceGameTime(double seconds, double dt, int maxFrames) {
   double target = _engine->Clock().Now() + seconds - 1e-9;
   int n = 0;
   do {
-    _engine->RunFrame(dt);
+    Frame(dt);
   } while (_engine->Clock().Now() < target && ++n < maxFrames);
 }
 
 bool HeadlessRunner::RunUntil(const std::function<bool()>& done, int maxFrames, double dt) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
-    _engine->RunFrame(dt);
+    Frame(dt);
   }
   return done();
 }

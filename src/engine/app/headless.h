@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/app/engine.h"
+#include "engine/app/input_script.h"
 #include "engine/core/math.h"
 
 #include <functional>
@@ -35,8 +36,13 @@ class HeadlessRunner {
   // Down at `from`, `steps` frames of moves to `to`, up.
   void Drag(Vec2 from, Vec2 to, int steps = 10, int finger = 0);
 
+  // Plays an input script before every frame from now on, as the game's loop does; the
+  // player tells its progress and failure.
+  InputScriptPlayer& PlayScript(InputScript script);
+
  private:
   std::unique_ptr<Engine> _engine;
+  std::unique_ptr<InputScriptPlayer> _script;
 };
 
 }  // namespace vd

@@ -3,9 +3,40 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <set>
 
 namespace vd {
+
+namespace {
+constexpr const char* kKeyNames[] = {
+    "Unknown", "Escape", "Space", "Return", "Backspace", "Tab", "Left", "Right", "Up", "Down",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
+    "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
+}  // namespace
+
+const char* KeyName(Key key) {
+  auto i = static_cast<size_t>(key);
+  return i < std::size(kKeyNames) ? kKeyNames[i] : "Unknown";
+}
+
+Key KeyFromName(std::string_view name) {
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+  };
+  for (size_t i = 1; i < std::size(kKeyNames); ++i) {
+    if (same(name, kKeyNames[i])) return static_cast<Key>(i);
+  }
+  return Key::Unknown;
+}
 
 Input::Input(int screenWidth, int screenHeight) : _width(screenWidth), _height(screenHeight) {}
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vd {
@@ -31,6 +32,11 @@ enum class Key {
   Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
   Count
 };
+
+// Key names as scripts write them: "Escape", "Space", "Return", "Backspace", "Tab", "Left",
+// "Right", "Up", "Down", "F1".."F12", "A".."Z", "0".."9", in any case.
+Key KeyFromName(std::string_view name);  // Key::Unknown when there is no such key
+const char* KeyName(Key key);
 
 class Input {
  public:

@@ -2,6 +2,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/routine/delayed_calls.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/scene.h"
@@ -102,9 +103,11 @@ void ObjectSystem::Register(SceneObject* root) {
     SceneObject* o = stack.back();
     stack.pop_back();
     SceneObject* p = o->ParentObject();
+    const bool was = o->_activeInHierarchy;
     o->_activeInHierarchy = o->_activeSelf && (!p || p->_activeInHierarchy);
     o->_registered = true;
     if (p) o->_scene = p->_scene;
+    if (_trace && o->_activeInHierarchy && !was) NoteActivation(*o, true);
     _byId[o->InstanceId()] = o;
     for (Transform* c : o->_transform->_children) stack.push_back(&c->GetObject());
   }
@@ -245,6 +248,7 @@ void ObjectSystem::Activate(SceneObject& root, bool runHooks) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (!o->_activeSelf) continue;
+    if (_trace && !o->_activeInHierarchy) NoteActivation(*o, true);
     o->_activeInHierarchy = true;
     for (Transform* c : o->_transform->_children) stack.push_back(&c->GetObject());
   }
@@ -259,6 +263,7 @@ void ObjectSystem::Deactivate(SceneObject& root) {
     stack.pop_back();
     if (!o->_activeInHierarchy) continue;
     o->_activeInHierarchy = false;
+    if (_trace) NoteActivation(*o, false);
     leaving.push_back(o);
     auto& ch = o->_transform->_children;
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->GetObject());
@@ -411,6 +416,7 @@ void ObjectSystem::TearDown(SceneObject& root) {
   for (SceneObject* o : order) o->_destroyRequested = true;
   // Disable everything first, children first, then destruction.
   for (SceneObject* o : order) {
+    if (_trace && o->_activeInHierarchy) NoteActivation(*o, false);
     o->_activeInHierarchy = false;
     for (size_t i = 0; i < o->_components.size(); ++i) DisableComponent(*o->_components[i]);
   }
@@ -440,6 +446,10 @@ void ObjectSystem::TearDown(SceneObject& root) {
     o->Life()->object = nullptr;
     Unlink(*o);
   }
+}
+
+void ObjectSystem::NoteActivation(const SceneObject& o, bool active) {
+  if (o._traced) _trace->ObjectActivation(active, o.Name(), o._scene ? o._scene->Name() : std::string());
 }
 
 void ObjectSystem::Unlink(SceneObject& o) {

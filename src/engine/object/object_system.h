@@ -12,6 +12,7 @@
 namespace vd {
 
 class Scene;
+class TraceLog;
 
 class ObjectSystem {
  public:
@@ -70,6 +71,9 @@ class ObjectSystem {
 
   std::vector<SceneObject*> AllObjects() const;
 
+  // Activations and deactivations of traced objects are reported here (null: none).
+  void SetTrace(TraceLog* trace) { _trace = trace; }
+
  private:
   struct Entry {
     int rank;
@@ -90,6 +94,7 @@ class ObjectSystem {
   void TearDown(SceneObject& o);      // disable + destruction hooks, children first, then detach
   void TearDownComponent(Component& c);
   void Unlink(SceneObject& o);
+  void NoteActivation(const SceneObject& o, bool active);
 
  public:
   void SetSceneRecursive(SceneObject& o, Scene* scene);
@@ -112,6 +117,7 @@ class ObjectSystem {
   };
   std::vector<Timed> _timed;
   uint64_t _sequence = 0;
+  TraceLog* _trace = nullptr;
 };
 
 }  // namespace vd

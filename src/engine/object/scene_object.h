@@ -41,6 +41,11 @@ class SceneObject final : public EngineObject {
 
   bool IsDestroyRequested() const { return _destroyRequested; }
 
+  // Marked "trace": true in its scene or prefab: a run's trace (--trace) reports each time it
+  // becomes active or inactive in hierarchy.
+  bool Traced() const { return _traced; }
+  void SetTraced(bool traced) { _traced = traced; }
+
   // --- components ----------------------------------------------------------------------
   template <class T>
   T* AddComponent() {
@@ -123,6 +128,7 @@ class SceneObject final : public EngineObject {
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyRequested = false;
+  bool _traced = false;
   bool _dead = false;
   bool _registered = false;  // reachable by find-by-type (false while a load builds it)
   size_t _slot = 0;          // index in the object system's list

@@ -275,6 +275,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
   b.builtScale = b.transform->LossyScale();
   b.builtLayer = b.object->Layer();
   b.depth = DepthOf(b.transform);
+  if (b.body && b.kinematic && !comp._isKinematic) ++toDynamic;
   b.kinematic = comp._isKinematic;
 
   float mass = comp._mass;
@@ -463,6 +464,7 @@ void PhysicsWorld::Impl::SwitchKinematic(BodyRec& b, std::vector<btBroadphasePro
     b.body->setUserIndex3(0);
   }
   b.kinematic = kinematic;
+  if (!kinematic) ++toDynamic;
   btRigidBody& rb = *b.body;
   // Switched in place: taking the body out of the world and back would sweep the whole pair
   // cache.

@@ -285,6 +285,10 @@ struct PhysicsWorld::Impl {
   long long steps = 0;
   long long skippedSteps = 0;
   double lastStepMs = 0;
+  // Bodies that went from kinematic to dynamic since the last step began (in place or by a
+  // rebuild), and in the last step.
+  int toDynamic = 0;
+  int toDynamicLastStep = 0;
 };
 
 }  // namespace vd

@@ -17,6 +17,7 @@
 #include "engine/app/engine.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 
@@ -327,7 +328,7 @@ void PhysicsWorld::Impl::SetGravity(Vec3 g) {
 
 // --- PhysicsWorld ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>()) {
   std::string error;
   auto text = engine.Assets().ReadText("physics.json", error);
   if (!text) return;  // optional
@@ -410,6 +411,7 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
   s.steps = _impl->steps;
   s.skippedSteps = _impl->skippedSteps;
   s.lastStepMs = _impl->lastStepMs;
+  s.switchedToDynamic = _impl->toDynamicLastStep;
   return s;
 }
 
@@ -417,6 +419,9 @@ void PhysicsWorld::OnFixedStep(float dt) {
   const auto start = std::chrono::steady_clock::now();
   _impl->Step(dt);
   _impl->lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (TraceLog* trace = _engine.GetTrace(); trace && _impl->toDynamicLastStep > 0) {
+    trace->BodiesToDynamic(_impl->toDynamicLastStep);
+  }
 }
 
 VD_ENGINE_MODULE(PhysicsWorld, 10);

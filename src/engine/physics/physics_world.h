@@ -96,6 +96,7 @@ class PhysicsWorld final : public EngineModule {
     long long steps = 0;
     long long skippedSteps = 0;  // steps where nothing could change
     double lastStepMs = 0;       // wall time of the last step, everything the world did in it
+    int switchedToDynamic = 0;   // bodies switched from kinematic to dynamic in the last step
   };
   Stats GetStats() const;
 
@@ -107,6 +108,7 @@ class PhysicsWorld final : public EngineModule {
   Impl& Internal() { return *_impl; }
 
  private:
+  Engine& _engine;
   std::unique_ptr<Impl> _impl;
 };
 

@@ -131,6 +131,9 @@ void PhysicsWorld::Impl::Step(float dt) {
   freeLater.clear();
   Prepare();
   ++steps;
+  // Switches applied by queries since the last step count with this one.
+  toDynamicLastStep = toDynamic;
+  toDynamic = 0;
   if (!changed && awakeBodies == 0) {
     // Nothing moved and every dynamic body sleeps: the step could change nothing.
     ++skippedSteps;

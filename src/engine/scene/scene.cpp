@@ -2,6 +2,7 @@
 
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/type_info.h"
@@ -81,6 +82,10 @@ struct Builder {
       if (!j["active"].is_boolean()) ctx.Fail("active must be true or false");
       o.SetActive(j["active"].get<bool>());  // staged: only the flag changes
     }
+    if (j.contains("trace")) {
+      if (!j["trace"].is_boolean()) ctx.Fail("trace must be true or false");
+      o.SetTraced(j["trace"].get<bool>());
+    }
     if (j.contains("transform")) {
       LoadContext::Scope s(ctx, "transform");
       Transform& t = o.GetTransform();
@@ -127,8 +132,8 @@ struct Builder {
     LoadContext::Scope scope(ctx, label);
     if (j.contains("prefab")) return BuildPrefabInstance(j, parent, prefix, id);
 
-    static const std::set<std::string> kKeys = {"id", "name", "tag", "layer", "active",
-                                                 "transform", "components", "children"};
+    static const std::set<std::string> kKeys = {"id",        "name",       "tag",      "layer", "active",
+                                                 "transform", "components", "children", "trace"};
     for (auto& [key, v] : j.items()) {
       if (!kKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
     }
@@ -150,7 +155,7 @@ struct Builder {
                                    const std::string& id) {
     static const std::set<std::string> kKeys = {"id",        "prefab",    "name",          "tag",
                                                  "layer",     "active",    "transform",     "overrides",
-                                                 "components"};
+                                                 "components", "trace"};
     for (auto& [key, v] : j.items()) {
       if (!kKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
     }
@@ -190,7 +195,7 @@ struct Builder {
     if (!change.is_object()) ctx.Fail("an override must be an object");
     for (auto& [key, v] : change.items()) {
       if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform" &&
-          key != "components" && key != "addComponents") {
+          key != "components" && key != "addComponents" && key != "trace") {
         ctx.Fail("unknown key '" + key + "'");
       }
     }
@@ -257,6 +262,7 @@ SceneOperationPtr SceneSystem::LoadAsync(std::string_view name) {
   op->_kind = SceneOperation::Kind::Load;
   op->_sceneName = std::string(name);
   _pending.push_back(op);
+  if (_trace) _trace->SceneRequested(true, op->_sceneName);
   return op;
 }
 
@@ -274,6 +280,7 @@ SceneOperationPtr SceneSystem::UnloadAsync(std::string_view name) {
   op->_kind = SceneOperation::Kind::Unload;
   op->_sceneName = std::string(name);
   _pending.push_back(op);
+  if (_trace) _trace->SceneRequested(false, op->_sceneName);
   return op;
 }
 
@@ -307,6 +314,9 @@ void SceneSystem::ProcessOperations() {
     }
   }
   op->_done = true;
+  if (_trace) {
+    _trace->SceneCompleted(op->_kind == SceneOperation::Kind::Load, op->_sceneName, op->_succeeded, op->_error);
+  }
   auto callbacks = std::move(op->_callbacks);
   op->_callbacks.clear();
   for (auto& cb : callbacks) cb(*op);
@@ -374,10 +384,12 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
   _scenes.push_back(std::move(scene));
   if (!_active || implicitActive) {
     Scene* old = _active;
+    const std::string oldName = old ? old->_name : std::string();
     _active = raw;
     if (old && old->_roots.empty()) {
       std::erase_if(_scenes, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     }
+    NoteActiveChange(old, oldName);
   }
   // Every object exists (find-by-type sees them); now creation and enable in file order.
   for (SceneObject* r : roots) _objects.Register(r);
@@ -396,14 +408,25 @@ void SceneSystem::Teardown(Scene& scene) {
     if (s.get() == raw) owned = std::move(s);
   }
   std::erase_if(_scenes, [](const std::unique_ptr<Scene>& s) { return !s; });
-  if (_active == raw) _active = _scenes.empty() ? nullptr : _scenes.front().get();
+  if (_active == raw) {
+    _active = _scenes.empty() ? nullptr : _scenes.front().get();
+    NoteActiveChange(raw, raw->_name);
+  }
+  if (_trace) _trace->SceneUnloaded(raw->_name);
   _assets.RemoveSceneUse(assets);
 }
 
 bool SceneSystem::SetActiveScene(Scene* scene) {
   if (!scene || !scene->_loaded || scene->_survival) return false;
+  Scene* before = _active;
+  const std::string beforeName = before ? before->_name : std::string();
   _active = scene;
+  NoteActiveChange(before, beforeName);
   return true;
+}
+
+void SceneSystem::NoteActiveChange(const Scene* before, const std::string& beforeName) {
+  if (_trace && _active != before) _trace->ActiveSceneChanged(beforeName, _active ? _active->_name : std::string());
 }
 
 Scene* SceneSystem::FindScene(std::string_view name) const {
@@ -488,6 +511,7 @@ Json SceneSystem::Serialize(const SceneObject& root) const {
     j["tag"] = o.Tag();
     j["layer"] = o.Layer();
     j["active"] = o.ActiveSelf();
+    if (o.Traced()) j["trace"] = true;
     Json t = Json::object();
     const TypeInfo* tt = o.GetTransform().Type();
     if (tt != &Transform::StaticType()) t["type"] = tt->name;

@@ -23,6 +23,7 @@ class Transform;
 class Prefab;
 class AssetStore;
 class ObjectSystem;
+class TraceLog;
 
 class Scene {
  public:
@@ -121,12 +122,17 @@ class SceneSystem {
 
   void UnloadEverything();
 
+  // Requests, completions, unloads and active-scene changes are reported here (null: none).
+  void SetTrace(TraceLog* trace) { _trace = trace; }
+
  private:
   Scene* Build(std::string_view name, std::string* error);
   void Teardown(Scene& scene);
   // The scene starts using these assets and their dependencies (each counted once per scene).
   void UseAssetsIn(Scene& scene, const std::vector<std::shared_ptr<Asset>>& assets);
   Scene* NewScene(std::string name);
+  // Reports a change of the active scene since `before` (named `beforeName`).
+  void NoteActiveChange(const Scene* before, const std::string& beforeName);
 
   ObjectSystem& _objects;
   AssetStore& _assets;
@@ -137,6 +143,7 @@ class SceneSystem {
   std::vector<SceneOperationPtr> _pending;
   std::vector<std::string> _loadFailures;
   int _nextHandle = 1;
+  TraceLog* _trace = nullptr;
 };
 
 }  // namespace vd

@@ -1,5 +1,7 @@
 #include "engine/time/clock.h"
 
+#include "engine/core/trace.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,12 @@ void FrameClock::BeginFrame(double realDelta) {
   _delta = std::min(static_cast<float>(realDelta), kMaxDelta) * _timeScale;
   _gameTime += _delta;
   _fixedAccumulator += _delta;
+}
+
+void FrameClock::SetTimeScale(float scale) {
+  const float old = _timeScale;
+  _timeScale = scale < 0 ? 0 : scale;
+  if (_trace && _timeScale != old) _trace->TimeScaleChanged(old, _timeScale);
 }
 
 bool FrameClock::TakeFixedStep() {
@@ -57,6 +65,7 @@ struct ClockOverride {
   DateTime (*source)() = nullptr;
   bool fixed = false;
   DateTime fixedNow;
+  double offset = 0;
 };
 
 ClockOverride& Override() {
@@ -100,11 +109,13 @@ std::string_view DateTime::Format(char (&buffer)[32]) const {
 }
 
 DateTime DeviceClock::Now() {
+  double offset = 0;
   {
     auto& o = Override();
     std::lock_guard lock(o.mutex);
     if (o.fixed) return o.fixedNow;
     if (o.source) return o.source();
+    offset = o.offset;
   }
   auto now = std::chrono::system_clock::now();
   std::time_t tt = std::chrono::system_clock::to_time_t(now);
@@ -119,7 +130,7 @@ DateTime DeviceClock::Now() {
   t.minute = local.tm_min;
   t.second = local.tm_sec;
   t.millisecond = static_cast<int>(ms);
-  return t;
+  return offset != 0 ? t.AddSeconds(offset) : t;
 }
 
 void DeviceClock::SetOverride(DateTime (*source)()) {
@@ -142,11 +153,20 @@ void DeviceClock::Advance(double seconds) {
   if (o.fixed) o.fixedNow = o.fixedNow.AddSeconds(seconds);
 }
 
+void DeviceClock::SetOffset(double seconds) {
+  auto& o = Override();
+  std::lock_guard lock(o.mutex);
+  o.fixed = false;
+  o.source = nullptr;
+  o.offset = seconds;
+}
+
 void DeviceClock::Reset() {
   auto& o = Override();
   std::lock_guard lock(o.mutex);
   o.fixed = false;
   o.source = nullptr;
+  o.offset = 0;
 }
 
 }  // namespace vd

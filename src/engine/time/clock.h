@@ -6,6 +6,8 @@
 
 namespace vd {
 
+class TraceLog;
+
 class FrameClock {
  public:
   static constexpr float kMaxDelta = 1.0f / 3.0f;
@@ -24,7 +26,9 @@ class FrameClock {
   double FixedTime() const { return _fixedTime; }
 
   float TimeScale() const { return _timeScale; }
-  void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
+  void SetTimeScale(float scale);
+  // Changes of the time scale are reported here (null: none).
+  void SetTrace(TraceLog* trace) { _trace = trace; }
 
   int TargetFrameRate() const { return _targetFrameRate; }
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
@@ -45,6 +49,7 @@ class FrameClock {
   float _timeScale = 1;
   int _targetFrameRate = 60;
   bool _inFixedStep = false;
+  TraceLog* _trace = nullptr;
 };
 
 // Device date and time, local; tests set a fixed or moving one.
@@ -66,6 +71,9 @@ class DeviceClock {
   static void SetOverride(DateTime (*source)());
   static void SetFixed(const DateTime& now);
   static void Advance(double seconds);  // moves a fixed clock forward
+  // The system clock moved by `seconds` (a run that starts on another day); it runs on in real
+  // time from there. Replaced by a fixed clock or an override, cleared by Reset.
+  static void SetOffset(double seconds);
   static void Reset();
 };
 
