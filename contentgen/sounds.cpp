@@ -107,7 +107,7 @@ Signal Crunch(Noise& n) {
     grains[i] = f.BandPass(x, Sweep(t, 0, 0.45f, 3600, 500), 0.9f) * 2.0f + body.LowPass(x, 700) * 1.2f;
   }
   Normalize(grains, 1.0f);
-  for (float& x : grains) x = std::tanh(3.0f * x);
+  for (float& x : grains) x = Tanh(3.0f * x);
   return Finished(grains);
 }
 
@@ -168,7 +168,10 @@ Signal FootStep(Noise& n, bool gravel, int variant) {
   Signal s = NoiseLow(0.15f, n, gravel ? 2400.0f : cut, 0.002f, 0.09f);
   if (gravel) {
     for (int g = 0; g < 3; ++g) {
-      Add(s, NoiseBand(0.03f, n, 2600, 2200, 0.03f, 1.5f, 0.0005f, 0.02f), n.Uniform(0.005f, 0.05f), 0.6f);
+      // Both draw from n: in one call's arguments the order would be the compiler's choice
+      // (x86-64 and arm64 differ), so the start is drawn first.
+      const float at = n.Uniform(0.005f, 0.05f);
+      Add(s, NoiseBand(0.03f, n, 2600, 2200, 0.03f, 1.5f, 0.0005f, 0.02f), at, 0.6f);
     }
   }
   Add(s, Partial(0.12f, gravel ? 130.0f : 95.0f + 5.0f * variant, 70.0f, 0.08f, 0.002f, 0.09f), 0, 0.8f);

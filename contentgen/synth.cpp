@@ -9,6 +9,9 @@ int SamplesFor(double seconds) { return static_cast<int>(std::lround(std::max(0.
 
 float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
+float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
+float Tanh(float x) { return static_cast<float>(std::tanh(static_cast<double>(x))); }
+
 // --- noise -------------------------------------------------------------------------------
 
 Noise::Noise(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
@@ -72,7 +75,7 @@ float Oscillator::Next(float hz) {
 
 Filter::Out Filter::Process(float x, float cutoffHz, float q) {
   const float fc = std::clamp(cutoffHz, 10.0f, 0.45f * kRate);
-  const float g = std::tan(kPi * fc / kRate);
+  const float g = Tan(kPi * fc / kRate);
   const float k = 1.0f / std::max(q, 0.05f);
   const float a1 = 1.0f / (1.0f + g * (g + k));
   const float a2 = g * a1;
@@ -150,7 +153,7 @@ void MixIntoLooped(Signal& dst, const Signal& src, int offset, float gain) {
 
 float Drive(float x, float amount) {
   if (amount <= 0.0f) return x;
-  return std::tanh(x * amount) / amount;
+  return Tanh(x * amount) / amount;
 }
 
 void FadeEdges(Signal& s, float inSeconds, float outSeconds) {

@@ -17,6 +17,12 @@ using Signal = std::vector<float>;
 int SamplesFor(double seconds);
 float MidiToHz(float note);
 
+// tan and tanh of floats, worked out in double: glibc's float tanf and tanhf round some
+// inputs differently on arm64 and x86-64 (its double ones agree), and the generated sounds
+// must be the same bytes whichever machine made them.
+float Tan(float x);
+float Tanh(float x);
+
 // White noise in -1..1 from a 64-bit seed.
 class Noise {
  public:

@@ -1,6 +1,6 @@
 # The installed game runs from anywhere: install into a fresh folder, move that folder, then
 # run the game headless from there with the working directory elsewhere.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P install_test.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... [-DEMULATOR=...] -P install_test.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -21,7 +21,7 @@ endif()
 
 file(RENAME "${WORK_DIR}/installed" "${WORK_DIR}/moved")
 file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere")
-execute_process(COMMAND "${WORK_DIR}/moved/voxel-duel" --headless --frames 120 --data-dir "${WORK_DIR}/data"
+execute_process(COMMAND ${EMULATOR} "${WORK_DIR}/moved/voxel-duel" --headless --frames 120 --data-dir "${WORK_DIR}/data"
                 WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)

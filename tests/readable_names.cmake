@@ -1,5 +1,5 @@
 # Fails when a test listing shows a parameter as raw bytes ("8-byte object <00-00 ...>").
-execute_process(COMMAND "${TESTS}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+execute_process(COMMAND ${EMULATOR} "${TESTS}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "listing the tests failed (${rc})")
 endif()

@@ -245,8 +245,11 @@ JobState* JobSystem::TakeJob(Hazard& hazard, uint32_t& seen, uint64_t& lastJoine
       JobState* job = _current.load(std::memory_order_seq_cst);
       if (job) {
         // Announce, then check it is still published: its completer waits for the announcement
-        // to go before it lets the job go.
-        hazard.job.store(job, std::memory_order_seq_cst);
+        // to go before it lets the job go. The announcement is an exchange, not a store: the
+        // check below must not be seen before it, and a read-modify-write keeps that order
+        // even where a store-release and a load-acquire are let pass each other (qemu runs
+        // arm64's that way on x86-64, and a late worker then ran on a freed job).
+        hazard.job.exchange(job, std::memory_order_seq_cst);
         if (_current.load(std::memory_order_seq_cst) == job && job->sequence > lastJoined) {
           lastJoined = job->sequence;
           return job;

@@ -172,3 +172,25 @@ TEST(JobSystem, JobsFromSeveralThreadsAtOnce) {
 }
 
 }  // namespace
+
+// A job's memory goes as soon as Complete() returns, so a worker that joins late must find it
+// unpublished and leave it alone. Many short jobs in a row, each over a buffer freed right
+// after, give a late worker every chance to run on a freed job (the arm64 run under
+// emulation caught one doing so: ranges of garbage, indices far outside the job).
+TEST(JobSystem, AWorkerThatJoinsLateNeverRunsACompletedJob) {
+  JobSystem pool(3);
+  std::atomic<int> outside{0};
+  for (int round = 0; round < 4000; ++round) {
+    const int count = 4 + round % 13;
+    auto buffer = std::make_unique<std::vector<int>>(static_cast<size_t>(count), 0);
+    pool.ParallelFor(count, 1, [&outside, count, data = buffer.get()](int i) {
+      if (i < 0 || i >= count) {
+        outside.fetch_add(1);
+        return;
+      }
+      ++(*data)[static_cast<size_t>(i)];
+    });
+    for (int x : *buffer) ASSERT_EQ(x, 1) << "round " << round;
+  }
+  EXPECT_EQ(outside.load(), 0);
+}
