@@ -14,7 +14,12 @@
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/panel_in_game.h"
-#include "game/ui/screen_stand_ins.h"
+#include "game/ui/panel_daily_reward.h"
+#include "game/ui/panel_done_wave.h"
+#include "game/ui/panel_game_win.h"
+#include "game/ui/panel_game_win_bonus.h"
+#include "game/ui/panel_home.h"
+#include "game/ui/panel_rating.h"
 #include "game/ui/sprite_of.h"
 #include "game/ui/ui_manager.h"
 
@@ -103,7 +108,12 @@ void GamePlayController::OnGameReady() {
   DataManager* data = Data();
   if (!data) return;
   const SaveData& save = data->SaveData();
-  // The daily reward offers itself here (from level index 1 on) once its screen exists.
+  // At most once per run of the application, never on the first level.
+  if (save.Level != 0 && UIManager::I && UIManager::I->TryGet<PanelDailyReward>() &&
+      PanelDailyReward::IsCanShow() && !Static::IsCheckDailyReward) {
+    Static::IsCheckDailyReward = true;
+    UIManager::I->Show<PanelDailyReward>();
+  }
   const bool start = (save.Level == 0 && save.Wave == 0) || (save.Wave != 0 && Static::IsCanEnterGameDirect) ||
                      Static::IsPlayAgain;
   if (start) {
@@ -276,7 +286,10 @@ vd::Routine GamePlayController::IE_GameWin() {
       UIManager::I->Show<PanelGameWin>();
     }
   }
-  // The rating prompt checks itself here (new level index + 1 a multiple of 3) once it exists.
+  // The level index is raised already at the win.
+  if (DataManager* data = Data(); data && (data->SaveData().Level + 1) % 3 == 0 && UIManager::I) {
+    if (PanelRating* rating = UIManager::I->TryGet<PanelRating>()) rating->CheckShow();
+  }
 }
 
 vd::Routine GamePlayController::IE_DoneWave() {

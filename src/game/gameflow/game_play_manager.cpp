@@ -7,7 +7,7 @@
 #include "game/data/data_manager.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/services/tavlo_bridge.h"
-#include "game/ui/screen_stand_ins.h"
+#include "game/ui/panel_game_over.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {

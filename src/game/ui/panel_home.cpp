@@ -1,9 +1,13 @@
 #include "game/ui/panel_home.h"
 
-#include "engine/core/log.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
+#include "game/core/static.h"
+#include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_setting.h"
+#include "game/ui/panel_shop.h"
+#include "game/ui/spin_wheel.h"
+#include "game/ui/timed_buttons.h"
 #include "game/ui/screen_flow.h"
 
 namespace game {
@@ -11,6 +15,7 @@ namespace game {
 void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) {
   t.Field("_goNotifySpin", &PanelHome::_goNotifySpin);
   t.Field("_goNotifyDailyReward", &PanelHome::_goNotifyDailyReward);
+  t.Field("_btnClockCountSpin", &PanelHome::_btnClockCountSpin);
   t.Method("Start_OnClick", &PanelHome::Start_OnClick);
   t.Method("Setting_OnClick", &PanelHome::Setting_OnClick);
   t.Method("Spin_OnClick", &PanelHome::Spin_OnClick);
@@ -22,9 +27,15 @@ void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) {
 VD_REGISTER(PanelHome)
 
 void PanelHome::OnFirstFrame() {
-  // The spin wheel and the daily reward are not in the build yet: nothing to tell of.
-  if (_goNotifySpin) _goNotifySpin->SetActive(false);
-  if (_goNotifyDailyReward) _goNotifyDailyReward->SetActive(false);
+  // Once per home screen: a spin used or a reward claimed shows after the next reload.
+  if (_goNotifySpin) {
+    ButtonClockCount* clock = _btnClockCountSpin.Get();
+    _goNotifySpin->SetActive(clock && clock->IsCanSpin());
+  }
+  // Only a reward the level controller has offered already and the player left.
+  if (_goNotifyDailyReward) {
+    _goNotifyDailyReward->SetActive(PanelDailyReward::IsCanShow() && Static::IsCheckDailyReward);
+  }
 }
 
 void PanelHome::Start_OnClick() { screen_flow::StartGame(); }
@@ -33,14 +44,22 @@ void PanelHome::Setting_OnClick() {
   if (UIManager::I) UIManager::I->Show<PanelSetting>();
 }
 
-void PanelHome::Spin_OnClick() { vd::Log::Warning("PanelHome: the spin wheel panel is missing"); }
+void PanelHome::Spin_OnClick() {
+  if (UIManager::I) UIManager::I->Show<PanelSpin>();
+}
 
-void PanelHome::Daily_OnClick() { vd::Log::Warning("PanelHome: the daily reward panel is missing"); }
+void PanelHome::Daily_OnClick() {
+  if (UIManager::I) UIManager::I->Show<PanelDailyReward>();
+}
 
-void PanelHome::Shop_OnClick() { OpenShop(kTabCoin); }
-void PanelHome::Skin_OnClick() { OpenShop(kTabSkin); }
-void PanelHome::Weapon_OnClick() { OpenShop(kTabWeapon); }
+void PanelHome::Shop_OnClick() { OpenShop(PanelShop::kTabCoin); }
+void PanelHome::Skin_OnClick() { OpenShop(PanelShop::kTabSkin); }
+void PanelHome::Weapon_OnClick() { OpenShop(PanelShop::kTabWeapon); }
 
-void PanelHome::OpenShop(int tab) { vd::Log::Warning("PanelHome: the shop panel is missing (tab {})", tab); }
+void PanelHome::OpenShop(int tab) {
+  if (!UIManager::I) return;
+  UIManager::I->Show<PanelShop>();
+  if (PanelShop* shop = UIManager::I->Get<PanelShop>()) shop->OpenTab(tab);
+}
 
 }  // namespace game

@@ -12,15 +12,12 @@ class SceneObject;
 
 namespace game {
 
+class ButtonClockCount;
+
 class PanelHome : public PanelBase {
   VD_TYPE(PanelHome, PanelBase)
  public:
   static void Describe(vd::TypeBuilder<PanelHome>& t);
-
-  // The shop's tabs.
-  static constexpr int kTabWeapon = 0;
-  static constexpr int kTabSkin = 1;
-  static constexpr int kTabCoin = 2;
 
   void Start_OnClick();
   void Setting_OnClick();
@@ -38,6 +35,8 @@ class PanelHome : public PanelBase {
 
   vd::Ref<vd::SceneObject> _goNotifySpin;
   vd::Ref<vd::SceneObject> _goNotifyDailyReward;
+  // The free spin's cooldown on the spin screen.
+  vd::Ref<ButtonClockCount> _btnClockCountSpin;
 };
 
 }  // namespace game

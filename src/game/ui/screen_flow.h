@@ -1,10 +1,8 @@
 // What the screens between duels ask of the game flow: start the level that waits on the home
 // screen, reload the gameplay scene, the coins picked up on a bonus level, and closing the
-// in-game screen when the best deal takes over. One place, so that a screen works (and logs
-// why nothing happens) in a scene without the game flow, such as the developer scene.
-//
-// Until the game manager and the level controller are in the build, tests and the developer
-// scene stand in for them through SetHooks.
+// in-game screen when the best deal takes over. In the gameplay scenes these go to the game
+// manager and the level controller; a scene without them (the developer scene, tests) stands
+// in for them through SetHooks, and with neither the calls only log why nothing happens.
 #pragma once
 
 #include <functional>
@@ -22,7 +20,7 @@ struct Hooks {
   std::function<int()> coinBonus;
   std::function<void()> hideInGame;
 };
-// Replaces the hooks (empty ones: the calls only log).
+// Replaces the hooks; an empty one leaves its call to the game flow.
 void SetHooks(Hooks hooks);
 
 }  // namespace game::screen_flow

@@ -94,6 +94,7 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
 
 TEST_F(DuelShots, TheBonusLevelsHomeAndGauge) {
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = 4; });
+  fixtures::SeedDailyRewardClaimedToday(data.Path());
   GameFlowSession s(data.Path(), 7, window.get());
   s.Start();
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));

@@ -12,7 +12,6 @@
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_scene_so.h"
 #include "game/ui/panel_in_game.h"
-#include "game/ui/screen_stand_ins.h"
 #include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +82,8 @@ TEST_P(GameplayScene, KeepsTheRulesOfTheFlow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, GameplayScene,
-    ::testing::Values(SceneCase{"Gameplay", {"PanelHome", "PanelInGame", "PanelDoneWave", "PanelGameWin", "PanelGameOver"}},
-                      SceneCase{"GameplayBonus", {"PanelHome", "PanelInGame", "PanelGameWinBonus", "PanelGameOver"}}),
+    ::testing::Values(SceneCase{"Gameplay", {"PanelHome", "PanelInGame", "PanelDoneWave", "PanelGameWin", "PanelGameOver", "PanelBestDeal", "PanelShop", "PanelSpin", "PanelDailyReward", "PanelSetting", "PanelRating"}},
+                      SceneCase{"GameplayBonus", {"PanelHome", "PanelInGame", "PanelGameWinBonus", "PanelGameOver", "PanelBestDeal", "PanelShop", "PanelSpin", "PanelDailyReward", "PanelSetting", "PanelRating"}}),
     [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(FlowContent, TheSceneDescriptorsNameScenesOfTheBuildListAndTheFirstIsTheStart) {

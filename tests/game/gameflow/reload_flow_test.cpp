@@ -64,10 +64,11 @@ class ReloadFlow : public ::testing::Test {
 TEST_F(ReloadFlow, AWonLevelReloadsBehindTheFadeWithoutTheLoadingScreenAndWaitsOnTheHomeScreen) {
   Begin();
   WinTheDuel();
-  ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelGameWin/Primary"); }, 400));
+  ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelGameWin/NoThanks"); }, 400));
   s->Frames(40);  // the button's slide-in
-  ASSERT_TRUE(s->Tap("PanelGameWin/Primary"));
-  EXPECT_EQ(s->gameReload, 1);
+  ASSERT_TRUE(s->Tap("PanelGameWin/NoThanks"));
+  // The coins fly to the board first.
+  ASSERT_TRUE(s->RunUntil([&] { return s->gameReload == 1; }, 200));
   EXPECT_EQ(FadeState(), "FadeIn");
   EXPECT_TRUE(FadeBlocks()) << "the fade takes every press while it covers the game";
 
@@ -97,14 +98,21 @@ TEST_F(ReloadFlow, AWonLevelReloadsBehindTheFadeWithoutTheLoadingScreenAndWaitsO
   EXPECT_EQ(game::DataManager::I->SaveData().Level, 1);
   EXPECT_EQ(Game()->StateGame, TypeStateGame::Lobby);
   EXPECT_TRUE(s->IsShown("PanelHome"));
+  // Past the first level the day's reward offers itself once per run, over the home screen.
+  ASSERT_TRUE(s->IsShown("PanelDailyReward"));
+  EXPECT_TRUE(game::Static::IsCheckDailyReward);
+  ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelDailyReward/Close"); }, 400));
   s->Frames(64);
   EXPECT_FALSE(FadeBlocks()) << "uncovered, the game takes presses again";
+  ASSERT_TRUE(s->Tap("PanelDailyReward/Close"));
+  ASSERT_TRUE(s->RunUntil([&] { return !s->IsShown("PanelDailyReward"); }, 200));
   ASSERT_TRUE(s->Tap("Play"));
   EXPECT_EQ(Game()->StateGame, TypeStateGame::Playing);
 }
 
 TEST_F(ReloadFlow, AWonWaveLeadsToTheNextWaveWhichStartsByItself) {
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = 1; });
+  fixtures::SeedDailyRewardClaimedToday(data.Path());
   Begin();
   ASSERT_TRUE(s->IsShown("PanelHome"));
   ASSERT_TRUE(s->Tap("Play"));
@@ -112,9 +120,9 @@ TEST_F(ReloadFlow, AWonWaveLeadsToTheNextWaveWhichStartsByItself) {
   // A won wave that is not the last: the next wave, in memory.
   EXPECT_EQ(game::DataManager::I->SaveData().Wave, 1);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Wave, 0) << "a won wave waits for the next save";
-  ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelDoneWave/Primary"); }, 400));
+  ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelDoneWave/NoThanks"); }, 400));
   s->Frames(40);
-  ASSERT_TRUE(s->Tap("PanelDoneWave/Primary"));
+  ASSERT_TRUE(s->Tap("PanelDoneWave/NoThanks"));
   ASSERT_TRUE(s->RunUntilGameReady(2, 200));
   EXPECT_EQ(Game()->StateGame, TypeStateGame::Playing);
   EXPECT_EQ(s->gameStart, 2);
@@ -152,6 +160,7 @@ TEST_F(ReloadFlow, BackOnALaterWaveWaitsOnTheHomeScreen) {
     d.Level = 1;
     d.Wave = 1;
   });
+  fixtures::SeedDailyRewardClaimedToday(data.Path());
   Begin();
   ASSERT_TRUE(s->IsShown("PanelHome")) << "a launch with a level under way waits for the play button";
   ASSERT_TRUE(s->Tap("Play"));

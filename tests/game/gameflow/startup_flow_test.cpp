@@ -97,6 +97,7 @@ TEST(StartupFlow, AFreshSaveLoadsTheFirstStageAndGameplayBehindTheLoadingScreenA
   EXPECT_EQ(s.gameStart, 1);
   EXPECT_EQ(FadeState(s), "FadeOut");
   EXPECT_TRUE(game::Static::IsCanEnterGameDirect);
+  EXPECT_FALSE(s.IsShown("PanelDailyReward")) << "never on the first level";
 }
 
 TEST(StartupFlow, ABonusLevelLoadsItsGameplayAloneAndWaitsOnTheHomeScreen) {
@@ -114,6 +115,7 @@ TEST(StartupFlow, ABonusLevelLoadsItsGameplayAloneAndWaitsOnTheHomeScreen) {
   EXPECT_TRUE(game::GamePlayController::I()->IsLevelBonus());
   EXPECT_EQ(game::GamePlayManager::I()->StateGame, game::TypeStateGame::Lobby);
   EXPECT_TRUE(s.IsShown("PanelHome"));
+  EXPECT_TRUE(s.IsShown("PanelDailyReward")) << "a launch past the first level offers the day's reward";
   EXPECT_EQ(s.gameStart, 0);
 }
 

@@ -53,6 +53,7 @@ constexpr int kBonusLevel = 4;
 TEST(TrapFlow, ATrapKillsThePlayerOnItsRunAndTheClashThatFollowsChangesNothing) {
   fixtures::TempDir data("flow");
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = kTrapLevel; });
+  fixtures::SeedDailyRewardClaimedToday(data.Path());
   GameFlowSession s(data.Path());
   s.Start();
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
@@ -85,6 +86,7 @@ TEST(TrapFlow, ATrapKillsThePlayerOnItsRunAndTheClashThatFollowsChangesNothing) 
 TEST(BonusFlow, PlayShowsTheOverviewForAFrameThenThePlayerAndTheGaugeAndTheThrowWinsAtRest) {
   fixtures::TempDir data("flow");
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = kBonusLevel; });
+  fixtures::SeedDailyRewardClaimedToday(data.Path());
   GameFlowSession s(data.Path());
   s.Start();
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
