@@ -1,6 +1,7 @@
-// The run of tests/scripts/first_level.jsonl by the game (the game.first_level test writes its
-// trace and data folder): a fresh save through the first level, its result with the coins, the
-// home screen and into the second level. Skipped when run on its own, without them.
+// The runs of tests/scripts/first_level.jsonl and first_level_claim.jsonl by the game (the
+// game.first_level* tests write their traces and data folders): a fresh save through the first
+// level, its result with the coins (plain, or claimed behind an advertisement), the home screen
+// and into the second level. Skipped when run on its own, without them.
 #include "engine/store/atomic_file.h"
 #include "engine/store/save_file_store.h"
 #include "game/data/data_manager.h"
@@ -22,9 +23,9 @@ std::filesystem::path RunDir() {
   return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path();
 }
 
-bool LoadTrace(std::vector<Json>& lines) {
+bool LoadTrace(const std::string& run, std::vector<Json>& lines) {
   if (RunDir().empty()) return false;
-  auto text = vd::ReadWholeFile(RunDir() / "level.trace");
+  auto text = vd::ReadWholeFile(RunDir() / (run + ".trace"));
   if (!text) return false;
   std::istringstream in(*text);
   for (std::string line; std::getline(in, line);) {
@@ -39,9 +40,16 @@ bool Is(const Json& l, const char* event, const char* object) {
   return l["event"] == event && l.value("object", "") == object;
 }
 
-TEST(FirstLevelRun, TheSaveHoldsTheSecondLevelAndTheCoinsTheBoardsShowed) {
+struct Outcome {
+  long long onWin = -1;   // the win screen's board at rest after its flight
+  long long onHome = -1;  // the home screen's board on the way into the second level
+  game::SaveData save;
+};
+
+// Follows one run's trace and reads its save; fails the test where the run went astray.
+void Follow(const std::string& run, Outcome& out) {
   std::vector<Json> trace;
-  if (!LoadTrace(trace)) GTEST_SKIP() << "no trace (the game.first_level test writes it)";
+  if (!LoadTrace(run, trace)) GTEST_SKIP() << "no trace (the game.first_" << run << " test writes it)";
 
   // The path a player took, in order: the first wave's offer, the win screen, the home screen
   // after the reload with the day's reward over it, closed, and the second level's offer.
@@ -64,7 +72,8 @@ TEST(FirstLevelRun, TheSaveHoldsTheSecondLevelAndTheCoinsTheBoardsShowed) {
 
   // The figures the coin boards came to rest on: the win screen's after its flight, and the
   // home screen's on the way into the second level.
-  long long onWin = -1, onHome = -1;
+  long long& onWin = out.onWin;
+  long long& onHome = out.onHome;
   for (const Json& l : trace) {
     if (l["event"] != "coins_shown") continue;
     if (Frame(l) >= at[1] && Frame(l) <= at[2]) onWin = l["coins"].get<long long>();
@@ -73,15 +82,30 @@ TEST(FirstLevelRun, TheSaveHoldsTheSecondLevelAndTheCoinsTheBoardsShowed) {
   EXPECT_GT(onWin, 0) << "the win screen's board counted the level's coins in";
   EXPECT_EQ(onHome, onWin) << "closing the day's reward pays nothing";
 
-  vd::SaveFileStore store(RunDir() / "level-data" / "saves");
+  vd::SaveFileStore store(RunDir() / (run + "-data") / "saves");
   auto stored = store.Load(game::DataManager::KEYDATA);
   ASSERT_TRUE(stored.ok()) << stored.error;
-  game::SaveData save;
+  game::SaveData& save = out.save;
   std::string error;
   ASSERT_TRUE(game::SaveData::FromJson(stored.value, save, error)) << error;
   EXPECT_EQ(save.Level, 1) << "the second level";
   EXPECT_EQ(save.Wave, 0);
   EXPECT_EQ(save.Coin, onWin) << "exactly what the board showed";
+}
+
+TEST(FirstLevelRun, ThePlainChoiceSavesTheSecondLevelAndTheCoinsTheBoardsShowed) {
+  Outcome plain;
+  Follow("level", plain);
+}
+
+TEST(FirstLevelRun, TheClaimPaysThreeTimesOnceAndSavesWhatTheBoardsShowed) {
+  Outcome claim;
+  Follow("level_claim", claim);
+  if (HasFatalFailure() || IsSkipped()) return;
+  Outcome plain;
+  Follow("level", plain);
+  if (HasFatalFailure() || IsSkipped()) return;
+  EXPECT_EQ(claim.onWin, 3 * plain.onWin) << "the advertisement triples the level's coins, paid once";
 }
 
 }  // namespace
