@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using fixtures::GameFlowSession;
@@ -52,6 +54,8 @@ struct CheatCase {
   int level;           // the stored level after the game ended
   const char* panel;   // the result screen
 };
+
+void PrintTo(const CheatCase& c, std::ostream* os) { *os << c.name; }
 
 class GameCheatEndsTheDuel : public testing::TestWithParam<CheatCase> {};
 
