@@ -54,7 +54,7 @@ bool IsOpen() {
 
 }  // namespace
 
-void HomeBehindPanels::OnFrame() {
+void HomeBehindPanels::OnAfterFrame() {
   if (IsOpen<PanelShop>()) {
     Apply(&_underShop);
   } else if (IsOpen<PanelSpin>() || IsOpen<PanelDailyReward>() || IsOpen<PanelSetting>()) {

@@ -42,7 +42,8 @@ class HomeBehindPanels : public vd::Component {
   static void Describe(vd::TypeBuilder<HomeBehindPanels>& t);
 
  protected:
-  void OnFrame() override;
+  // After the frame's animations and calls, so no frame is drawn with both.
+  void OnAfterFrame() override;
 
  private:
   void Apply(const std::vector<vd::Ref<vd::SceneObject>>* hide);
