@@ -115,7 +115,8 @@ vd::CommandLine MakeCommandLine(Options& o) {
       "  scene_unloaded                     scene\n"
       "  active_scene, time_scale           from, to (null: no active scene)\n"
       "  bodies_to_dynamic                  count of bodies made dynamic from kinematic in a physics step\n"
-      "  activated, deactivated             object, scene: objects marked \"trace\": true in scene JSON");
+      "  activated, deactivated             object, scene: objects marked \"trace\": true in scene JSON"
+      "\n  coins_shown                        object, scene, coins: a coin board's figure at rest");
   cli.AddNote("");
   cli.AddNote("Environment:\n  VD_DATA_DIR   the persistent data folder when --data-dir is not given");
   cli.AddNote("");
@@ -299,6 +300,12 @@ int main(int argc, char** argv) {
       }
     }
     if (!opt.screenshot.empty() && !screenshotDone && status == 0) status = 1;
+    // Frames that run out before the script is done cut a wait short: that is no success.
+    if (script && status == 0 && opt.frames >= 0 && frame >= opt.frames && !script->Finished()) {
+      vd::Log::Error("Input script failed: {}:{}: still to do when the {} frames ran out", script->Name(),
+                     script->PendingLine(), opt.frames);
+      status = 1;
+    }
     vd::Log::Info("Stopped after {} frames", frame);
     engine.Shutdown();
   }

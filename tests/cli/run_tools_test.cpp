@@ -1,5 +1,5 @@
 // The game's executable with its run tools: a scripted headless play of a developer scene with
-// a trace, a script that fails, bad values of --input-script, --trace and --now (exit code 2),
+// a trace, a script that fails or is cut short by --frames, bad values of --input-script, --trace and --now (exit code 2),
 // and the device clock a run starts at.
 #include "engine/time/clock.h"
 #include "fixtures/engine_fixture.h"
@@ -89,6 +89,17 @@ TEST_F(RunTools, AScriptWhoseObjectNeverComesFailsTheRun) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.output, m, std::regex("Stopped after ([0-9]+) frames"))) << r.output;
   EXPECT_LT(std::stol(m[1]), 600) << "the run ended when the script failed";
+}
+
+// --frames that end the run while the script still waits cut the wait short: a failed run too,
+// or a script that never got where it meant to would pass.
+TEST_F(RunTools, FramesThatRunOutBeforeTheScriptEndsFailTheRun) {
+  const auto script = dir.Write("play.jsonl", "{\"do\": \"wait_until\", \"object\": \"playButton\"}\n"
+                                              "{\"do\": \"wait_until\", \"frame\": 500}\n");
+  ProgramRun r = Run({"--headless", "--frames", "40", "--scene", "PanelSample", "--data-dir",
+                      (dir.Path() / "data").string(), "--input-script", script.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find(script.string() + ":2: still to do when the 40 frames ran out"), std::string::npos) << r.output;
 }
 
 TEST_F(RunTools, BadValuesAreRefusedBeforeTheRun) {

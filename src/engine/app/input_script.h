@@ -95,6 +95,9 @@ class InputScriptPlayer {
   bool Failed() const { return !_failure.empty(); }
   // "<file>:<line>: ..." once the run has to stop.
   const std::string& Failure() const { return _failure; }
+  // The script line of the action still to do (0 once finished).
+  int PendingLine() const { return _next < _script.Actions().size() ? _script.Actions()[_next].line : 0; }
+  const std::string& Name() const { return _script.Name(); }
 
   // Takes the screenshot actions (a window's run); without one they are skipped.
   using ScreenshotRequest = std::function<void(const std::filesystem::path& file, const ScriptAction& action)>;

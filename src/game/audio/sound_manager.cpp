@@ -1,5 +1,6 @@
 #include "game/audio/sound_manager.h"
 
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/object/transform.h"
 #include "engine/physics/collider.h"
@@ -57,6 +58,13 @@ AudioCueKey SoundManager::PlaySFX(TypeSound typeSound, vd::Vec3 position) {
 
 void SoundManager::StopSFX(AudioCueKey key) {
   if (_playSFXOn) (void)_playSFXOn->RaiseStopEvent(key);
+}
+
+void SoundManager::PlayClickOncePerFrame() {
+  const unsigned long long frame = vd::Engine::Current().Clock().Frame();
+  if (frame == _clickFrame) return;
+  _clickFrame = frame;
+  (void)PlaySFX(TypeSound::SFX_Click);
 }
 
 void SoundManager::PlayOnShootSFX(TypeSound typeSound) {

@@ -39,6 +39,8 @@ class SoundManager : public Singleton<SoundManager> {
   AudioCueKey PlaySFX(TypeSound typeSound, AudioConfigurationSO* audioConfig);
   AudioCueKey PlaySFX(TypeSound typeSound, vd::Vec3 position);
   void StopSFX(AudioCueKey key);
+  // SFX_Click, unless it was played so already in this frame.
+  void PlayClickOncePerFrame();
   // One clip once on the manager's own source, untracked; nothing while sound is off.
   void PlayOnShootSFX(TypeSound typeSound);
 
@@ -51,6 +53,7 @@ class SoundManager : public Singleton<SoundManager> {
  private:
   AudioCueKey Raise(AudioCueSO* cue, AudioConfigurationSO* config, vd::Vec3 position);
   vd::Ref<vd::AudioSource> _audioSource;
+  unsigned long long _clickFrame = ~0ull;
 };
 
 class MusicPlayer : public vd::Component {

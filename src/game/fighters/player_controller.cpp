@@ -160,11 +160,19 @@ void PlayerController::OnTriggerContact(vd::Collider& other) {
   Die();
 }
 
-void PlayerController::OnPlayerChangeSkin() { Init(); }
 
 namespace {
 TypeWeapon SelectedWeapon() { return DataManager::I ? DataManager::I->SaveData().WeaponSelected : TypeWeapon::Sword; }
 }  // namespace
+
+void PlayerController::OnPlayerChangeSkin() {
+  CharacterSkin* before = _currentSkin.Get();
+  Init();
+  if (!_isShopOpen) return;
+  CharacterSkin* after = _currentSkin.Get();
+  if (before && before != after && before->CharacterWeapon()) before->CharacterWeapon()->HideAll();
+  if (CharacterWeapon* weapons = after ? after->CharacterWeapon() : nullptr) weapons->Select(this, SelectedWeapon());
+}
 
 void PlayerController::OnPlayerChangeWeapon() {
   CharacterSkin* skin = _currentSkin.Get();
@@ -175,6 +183,7 @@ void PlayerController::OnPlayerChangeWeapon() {
 }
 
 void PlayerController::OnOpenCloseShop(bool b) {
+  _isShopOpen = b;
   CharacterSkin* skin = _currentSkin.Get();
   CharacterWeapon* weapons = skin ? skin->CharacterWeapon() : nullptr;
   if (b) {

@@ -53,6 +53,8 @@ class PlayerController : public Character, public PlayerFighter {
   float _timeFightAfterRun = 0;
   vd::Vec2 _powerShot{0};
   vd::RoutineHandle _coChangeAnimIdleAction;
+  // Each skin holds its own weapon hands: a skin chosen in the open shop takes up the weapon.
+  bool _isShopOpen = false;
   bool _isShot = false;
   double _shotStepTime = 0;
 };

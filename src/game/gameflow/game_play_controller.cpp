@@ -280,6 +280,8 @@ void GamePlayController::GameWin() {
 vd::Routine GamePlayController::IE_GameWin() {
   co_await vd::WaitSeconds(kResultSeconds);
   if (UIManager::I) {
+    // The duel's bar and pose card would show through the result screen's dim.
+    UIManager::I->Hide<PanelInGame>();
     if (_isLevelBonus) {
       UIManager::I->Show<PanelGameWinBonus>();
     } else {
@@ -294,7 +296,10 @@ vd::Routine GamePlayController::IE_GameWin() {
 
 vd::Routine GamePlayController::IE_DoneWave() {
   co_await vd::WaitSeconds(kResultSeconds);
-  if (UIManager::I) UIManager::I->Show<PanelDoneWave>();
+  if (UIManager::I) {
+    UIManager::I->Hide<PanelInGame>();
+    UIManager::I->Show<PanelDoneWave>();
+  }
 }
 
 void GamePlayController::GameOver() {

@@ -8,6 +8,7 @@
 #include "game/gameflow/game_play_controller.h"
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/panel_game_over.h"
+#include "game/ui/panel_in_game.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -85,7 +86,11 @@ void GamePlayManager::GameOver() {
 
 vd::Routine GamePlayManager::IE_GameOver() {
   co_await vd::WaitSeconds(kGameOverPanelDelay);
-  if (UIManager::I) UIManager::I->Show<PanelGameOver>();
+  if (UIManager::I) {
+    // The duel's bar and pose card would show through the result screen's dim.
+    UIManager::I->Hide<PanelInGame>();
+    UIManager::I->Show<PanelGameOver>();
+  }
 }
 
 void GamePlayManager::Revive() {

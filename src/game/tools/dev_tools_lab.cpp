@@ -14,6 +14,9 @@
 #include "game/tools/pool_tester.h"
 #include "game/tools/screen_shoot_helper.h"
 #include "game/tools/so_helper.h"
+#include "game/tools/test_spin.h"
+#include "game/ui/spin_wheel.h"
+#include "game/ui/ui_manager.h"
 
 #include <imgui.h>
 
@@ -24,6 +27,7 @@ void DevToolsLab::Describe(vd::TypeBuilder<DevToolsLab>& t) {
   t.Field("_localPoolTester", &DevToolsLab::_localPoolTester);
   t.Field("_ragdoll", &DevToolsLab::_ragdoll);
   t.Field("_screenShoot", &DevToolsLab::_screenShoot);
+  t.Field("_testSpin", &DevToolsLab::_testSpin);
   t.Field("_source", &DevToolsLab::_source);
   t.Field("_target", &DevToolsLab::_target);
   t.Field("_sourceSkin", &DevToolsLab::_sourceSkin);
@@ -107,9 +111,37 @@ void DevToolsLab::OnOverlay() {
     }
     ImGui::EndDisabled();
   }
+  DrawSpin();
   DrawChannels();
   if (!_status.empty()) ImGui::TextWrapped("%s", _status.c_str());
   ImGui::End();
+}
+
+void DevToolsLab::DrawSpin() {
+  if (!ImGui::CollapsingHeader("Spin tester", ImGuiTreeNodeFlags_DefaultOpen)) return;
+  TestSpin* test = _testSpin.Get();
+  SpinWheel* wheel = test ? test->Wheel() : nullptr;
+  if (!wheel) {
+    ImGui::Text("no spin wheel in the scene");
+    return;
+  }
+  // A closed wheel lands at once; open its screen to watch it turn.
+  if (ImGui::Button(wheel->IsActiveAndEnabled() ? "close the wheel" : "open the wheel") && UIManager::I) {
+    if (wheel->IsActiveAndEnabled()) {
+      UIManager::I->Hide<PanelSpin>();
+    } else {
+      UIManager::I->Show<PanelSpin>();
+    }
+  }
+  ImGui::SameLine();
+  ImGui::BeginDisabled(wheel->spinning);
+  if (ImGui::Button("Spin_OnClick")) test->Spin_OnClick();
+  ImGui::EndDisabled();
+  if (wheel->spinning) {
+    ImGui::Text("turning to index %d", test->LastIndex());
+  } else if (test->LastIndex() >= 0) {
+    ImGui::Text("stopped at index %d (logged \"Receive %d\")", test->LastIndex(), test->LastIndex() + 1);
+  }
 }
 
 void DevToolsLab::DrawPools() {

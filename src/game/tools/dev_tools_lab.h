@@ -2,7 +2,7 @@
 // and authoring tools that have no editor to live in are run. Its overlay window shows the pool
 // testers' pools (members waiting and in use, where the local pool's root hangs), offers the
 // rag-doll tool's two commands over the scene's two skeletons, the screenshot tool's two
-// commands, and one button per event of every event channel (the inspector's event buttons).
+// commands, the spin tester's button over the spin wheel, and one button per event of every event channel (the inspector's event buttons).
 // Every frame it rings the ball the testers send their members into, and each member in use,
 // with debug circles.
 #pragma once
@@ -21,6 +21,7 @@ class PoolTester;
 class LocalPoolTester;
 class CoppyRagdollHelper;
 class ScreenShootHelper;
+class TestSpin;
 class ParticlePoolSO;
 class Character;
 }  // namespace game
@@ -58,11 +59,13 @@ class DevToolsLab : public vd::Component {
   void DrawPools();
   void DrawRagdoll();
   void DrawChannels();
+  void DrawSpin();
 
   vd::Ref<PoolTester> _poolTester;
   vd::Ref<LocalPoolTester> _localPoolTester;
   vd::Ref<CoppyRagdollHelper> _ragdoll;
   vd::Ref<ScreenShootHelper> _screenShoot;
+  vd::Ref<TestSpin> _testSpin;
   // The two fighters whose skeletons the rag-doll tool pairs, in their skins.
   vd::Ref<Character> _source;
   vd::Ref<Character> _target;

@@ -8,11 +8,13 @@ namespace game {
 
 VD_REGISTER(ButtonClickSound)
 
+void PlayClickSound() {
+  if (SoundManager* sound = SoundManager::I()) sound->PlayClickOncePerFrame();
+}
+
 void ButtonClickSound::OnCreate() {
   for (vd::Button* button : GetObject().GetComponentsInChildren<vd::Button>(true)) {
-    button->onClick.listeners.Add([] {
-      if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_Click);
-    });
+    button->onClick.listeners.Add([] { PlayClickSound(); });
   }
 }
 

@@ -7,6 +7,10 @@
 
 namespace game {
 
+// SFX_Click, at most once a frame: a button whose own handler clicks too (a sound switch, the
+// spin reward's claim) is heard once, not doubled by the canvas.
+void PlayClickSound();
+
 class ButtonClickSound : public vd::Component {
   VD_TYPE(ButtonClickSound, vd::Component)
  public:

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/object/scene_object.h"
 #include "engine/tween/tween.h"
+#include "game/audio/sound_manager.h"
 
 #include <cmath>
 
@@ -70,6 +71,8 @@ vd::Routine CollectionSystem::IE_ShowEffect() {
   for (auto& ref : _items) {
     if (ref) ref->GetObject().SetActive(false);
   }
+  // Heard as the coins reach the counter; a flight cut short pays in silence.
+  if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_CollectCoin);
   Pay();
 }
 

@@ -14,6 +14,7 @@
 #include "game/data/skin_config.h"
 #include "game/data/weapon_config.h"
 #include "game/services/tavlo_bridge.h"
+#include "game/ui/button_click_sound.h"
 #include "game/ui/collection_system.h"
 #include "game/ui/item_icon.h"
 
@@ -182,7 +183,7 @@ void PopUpClaimSpinReward::Show(const SpinRewardInfo& info) {
 
 void PopUpClaimSpinReward::Claim_OnClick() {
   GetObject().SetActive(false);
-  if (SoundManager* sounds = SoundManager::I()) sounds->PlaySFX(TypeSound::SFX_Click);
+  PlayClickSound();
 }
 
 // --- the panel ---------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/audio/sound_manager.h"
+#include "game/ui/button_click_sound.h"
 #include "game/data/data_manager.h"
 
 namespace game {
@@ -38,9 +38,7 @@ void Announce(const vd::Ref<BoolEventChannelSO>& channel, bool isOn) {
   if (channel) channel->RaiseEvent(isOn);
 }
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_Click);
-}
+void PlayClick() { PlayClickSound(); }
 
 }  // namespace toogle
 

@@ -2,14 +2,20 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/number_text.h"
 #include "engine/object/scene_object.h"
+#include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/core/event_manager.h"
 #include "game/data/data_manager.h"
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <string>
 
 namespace game {
 
@@ -26,6 +32,15 @@ int64_t Total() { return DataManager::I ? DataManager::I->COIN() : 0; }
 void Label(const vd::Ref<vd::Text>& text, int64_t value) {
   if (vd::Text* t = text.Get()) t->SetText(vd::FormatThousands(value));
 }
+
+// A traced run notes each figure a board comes to rest on, so a check from outside can compare
+// what the player saw with what was saved.
+void NoteShown(const std::string& board, const std::string& scene, int64_t value) {
+  vd::TraceLog* trace = vd::Engine::HasCurrent() ? vd::Engine::Current().GetTrace() : nullptr;
+  if (!trace) return;
+  trace->Write("coins_shown", fmt::format("\"object\":{},\"scene\":{},\"coins\":{}", nlohmann::json(board).dump(),
+                                          nlohmann::json(scene).dump(), value));
+}
 }  // namespace
 
 void UIMoneyBoard::OnEnable() {
@@ -37,7 +52,17 @@ void UIMoneyBoard::OnDisable() { EventManager::OnChangeCoin.Remove(this, &UIMone
 
 void UIMoneyBoard::OnUpdateCoin() { UpdateText(true); }
 
-void UIMoneyBoard::Show(int64_t value) { Label(_tmp, value); }
+void UIMoneyBoard::Show(int64_t value) {
+  Label(_tmp, value);
+  NoteShown(BoardName(), SceneName(), value);
+}
+
+std::string UIMoneyBoard::BoardName() const { return GetObject().Name(); }
+
+std::string UIMoneyBoard::SceneName() const {
+  const vd::Scene* scene = GetObject().GetScene();
+  return scene ? scene->Name() : std::string();
+}
 
 void UIMoneyBoard::UpdateText(bool isAnim) {
   const int64_t total = Total();
@@ -57,9 +82,10 @@ void UIMoneyBoard::UpdateText(bool isAnim) {
     vd::Text* text = label.Get();
     vd::tween::Float(
         0, 1, kCountSeconds,
-        [label, from, to](float t) {
+        [label, from, to, board = BoardName(), scene = SceneName()](float t) {
           if (t >= 1.0f) {
             Label(label, to);
+            NoteShown(board, scene, to);
             return;
           }
           long double step = static_cast<long double>(to) - static_cast<long double>(from);

@@ -1,6 +1,7 @@
 // UIMoneyBoard: the coin counter. It shows the coin total and, whenever the total changes,
 // pulses its coin icon and counts up (or down) to the new total in one second. Totals are
-// 64-bit all the way, the count included.
+// 64-bit all the way, the count included. A traced run gets a "coins_shown" line for each
+// figure the board comes to rest on.
 #pragma once
 
 #include "engine/object/component.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/text.h"
 
 #include <cstdint>
+#include <string>
 
 namespace game {
 
@@ -36,6 +38,8 @@ class UIMoneyBoard : public vd::Component {
 
  private:
   void Show(int64_t value);
+  std::string BoardName() const;
+  std::string SceneName() const;
 
   vd::Ref<vd::Text> _tmp;
   vd::Ref<vd::Transform> _coinObject;

@@ -80,8 +80,10 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   s.Frames(30);
   Shoot(s, "4a_run");
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.fights > 0; }, 1.0 / 30));
-  s.FastForwardUntil([&] { return vd::Time::Scale() < 0.13f; }, 1.0 / 30);
-  s.Frames(10);
+  // Frame by frame: the slow motion lasts a few dozen frames before the first blow lands.
+  ASSERT_TRUE(s.RunUntil([&] { return vd::Time::Scale() < 0.13f; }, 200));
+  s.Frames(4);
+  ASSERT_EQ(game::GamePlayManager::I()->StateGame, game::TypeStateGame::Playing) << "still in the clash";
   Shoot(s, "4_clash_slow_motion");
   ASSERT_TRUE(s.FastForwardUntil(
       [] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 20));

@@ -220,6 +220,9 @@ TEST_F(WaveFlow, TheClashSlowsTimeFiftyStepsToAnEighthHoldsItAndTheFirstBlowWins
   EXPECT_TRUE(s.IsShown("PanelGameWin"));
   EXPECT_NEAR(s.GetEngine().Clock().Now() - won, 2.5, 1e-6);
   EXPECT_FALSE(s.IsShown("PanelGameOver"));
+  // The duel's bar and pose card leave as the result screen comes.
+  EXPECT_TRUE(s.RunUntil([&] { return !s.IsShown("PanelInGame"); }, 64));
+  EXPECT_FALSE(s.IsShown("EnemyPose"));
 }
 
 TEST_F(WaveFlow, ASwordArmPulledBackReachesNothingAndTheTimeOutLosesOnce) {
@@ -251,6 +254,7 @@ TEST_F(WaveFlow, ASwordArmPulledBackReachesNothingAndTheTimeOutLosesOnce) {
   s.Frame();
   EXPECT_TRUE(s.IsShown("PanelGameOver"));
   EXPECT_EQ(s.gameEnd, 1);
+  EXPECT_TRUE(s.RunUntil([&] { return !s.IsShown("PanelInGame"); }, 64)) << "the duel's bar leaves";
   EXPECT_EQ(game::DataManager::I->SaveData().Level, 0);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, 0);
 }

@@ -1,0 +1,21 @@
+// GameCheat: the testers' win and lose buttons of the gameplay scenes. They end the running game
+// as the game itself would, so a second press (or one outside play) changes nothing. They exist
+// only in developer runs (the gameplay scenes carry them through DeveloperOnly), and refuse to
+// act in any other run should a scene carry them anyway: a win is saved progress.
+#pragma once
+
+#include "engine/object/component.h"
+#include "engine/object/type_builder.h"
+
+namespace game {
+
+class GameCheat : public vd::Component {
+  VD_TYPE(GameCheat, vd::Component)
+ public:
+  static void Describe(vd::TypeBuilder<GameCheat>& t);
+
+  void OnCheatWin();
+  void OnCheatLose();
+};
+
+}  // namespace game
