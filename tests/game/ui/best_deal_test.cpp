@@ -19,13 +19,6 @@ namespace {
 using game::TypeWeapon;
 using vd::sdk::ShowOutcome;
 
-// The stand away from the stage with its close-up camera, as the gameplay scenes have it.
-const char* kStand = R"({"id": "stand", "name": "WeaponStand", "transform": {"position": [0, -60, 0]},
-  "components": [{"type": "WeaponView", "m_IsNeedDestroy": true, "_camera": "standCam"}],
-  "children": [{"id": "preview", "prefab": "prefabs/WeaponPreview.json", "name": "WeaponPreview"},
-    {"id": "standCam", "name": "StandCamera", "active": false, "transform": {"position": [0, 0, -4]},
-     "components": [{"type": "Camera", "depth": 10}]}]})";
-
 ScreensOptions BestDealScene(std::vector<TypeWeapon> owned, bool ownAllNormals = false) {
   ScreensOptions o;
   o.canvasObjects = {Instance("deal", "prefabs/panels/PanelBestDeal.json", R"("active": false)")};

@@ -30,12 +30,6 @@ namespace {
 using game::TypeWeapon;
 using vd::sdk::ShowOutcome;
 
-const char* kStand = R"({"id": "stand", "name": "WeaponStand", "transform": {"position": [0, -60, 0]},
-  "components": [{"type": "WeaponView", "m_IsNeedDestroy": true, "_camera": "standCam"}],
-  "children": [{"id": "preview", "prefab": "prefabs/WeaponPreview.json", "name": "WeaponPreview"},
-    {"id": "standCam", "name": "StandCamera", "active": false, "transform": {"position": [0, 0, -4]},
-     "components": [{"type": "Camera", "depth": 10}]}]})";
-
 constexpr int64_t kStartCoins = 1000;
 constexpr int kCoinBonus = 150;
 

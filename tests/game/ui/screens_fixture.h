@@ -10,6 +10,13 @@
 
 namespace screenstest {
 
+// The weapon stand away from the stage with its close-up camera, as the gameplay scenes have it.
+inline constexpr const char* kStand = R"({"id": "stand", "name": "WeaponStand", "transform": {"position": [0, -60, 0]},
+  "components": [{"type": "WeaponView", "m_IsNeedDestroy": true, "_camera": "standCam"}],
+  "children": [{"id": "preview", "prefab": "prefabs/WeaponPreview.json", "name": "WeaponPreview"},
+    {"id": "standCam", "name": "StandCamera", "active": false, "transform": {"position": [0, 0, -4]},
+     "components": [{"type": "Camera", "depth": 10}]}]})";
+
 using metatest::Instance;
 using metatest::kDt;
 
