@@ -18,6 +18,8 @@ struct ClipData {
   int channels = 1;
   std::vector<float> samples;  // frames x channels, interleaved
 
+  float Sample(size_t i) const { return samples[i]; }
+
   int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
   double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
 };

@@ -33,6 +33,8 @@ class Scene {
   bool IsLoaded() const { return _loaded; }
   bool IsSurvivalArea() const { return _survival; }
   const std::vector<SceneObject*>& Roots() const { return _roots; }
+  // Every asset its objects reference, with what those reference.
+  const std::vector<std::shared_ptr<Asset>>& UsedAssets() const { return _assets; }
 
  private:
   friend class SceneSystem;
