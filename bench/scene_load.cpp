@@ -2,8 +2,9 @@
 // has loaded before it (so the assets they share are already there), in a fresh engine per
 // iteration; and a reload of the gameplay scene as the result screen asks for one, frame by
 // frame behind the fade. Counters: the objects and components built, the allocation calls and
-// the peak of the C++ heap above what it held when the load began (operator new only: the C
-// libraries' own allocations are not counted).
+// the peak of the C++ heap above what it held when the load began and what it holds once the
+// load is done (operator new only: the C libraries' own allocations, stb's decoded images
+// among them, are not counted).
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_flow.h"
 
@@ -57,6 +58,7 @@ class HeapWindow {
   HeapWindow() : _calls(g_heap.calls.load()), _base(g_heap.live.load()) { g_heap.peak.store(_base); }
   long long Calls() const { return g_heap.calls.load() - _calls; }
   long long PeakAbove() const { return g_heap.peak.load() - _base; }
+  long long HeldAbove() const { return g_heap.live.load() - _base; }
 
  private:
   long long _calls, _base;
@@ -82,7 +84,7 @@ Counts CountScene(const vd::Scene& s) {
 void SceneLoad(benchmark::State& state, const std::vector<std::string>& before, const std::string& scene) {
   vd::Log::SetStderrLevel(vd::LogLevel::Error);
   Counts counts;
-  long long calls = 0, peak = 0;
+  long long calls = 0, peak = 0, held = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -100,6 +102,7 @@ void SceneLoad(benchmark::State& state, const std::vector<std::string>& before, 
       }
       calls = heap.Calls();
       peak = heap.PeakAbove();
+      held = heap.HeldAbove();
       counts = CountScene(*s);
       f.reset();
     }
@@ -109,6 +112,7 @@ void SceneLoad(benchmark::State& state, const std::vector<std::string>& before, 
   state.counters["components"] = static_cast<double>(counts.components);
   state.counters["allocations"] = static_cast<double>(calls);
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  state.counters["held_MB"] = static_cast<double>(held) / (1024.0 * 1024.0);
 }
 
 void BM_Initialization(benchmark::State& state) { SceneLoad(state, {}, "Initialization"); }

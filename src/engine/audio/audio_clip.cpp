@@ -38,12 +38,12 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRa
                  sampleRate, channels);
     return clip;
   }
-  auto data = std::make_shared<ClipData>();
-  data->sampleRate = sampleRate;
-  data->channels = channels;
-  data->samples = std::move(samples);
-  data->samples.resize(static_cast<size_t>(data->Frames()) * static_cast<size_t>(channels));
-  clip->_data = std::move(data);
+  ClipData data;
+  data.sampleRate = sampleRate;
+  data.channels = channels;
+  data.samples = std::move(samples);
+  data.samples.resize(static_cast<size_t>(data.Frames()) * static_cast<size_t>(channels));
+  clip->_data = std::make_shared<const ClipData>(std::move(data));
   return clip;
 }
 
@@ -65,7 +65,9 @@ std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& f
     return clip;
   }
   if (!warning.empty()) Log::Warning("Audio clip '{}': {}", file.string(), warning);
-  return FromSamples("", data.sampleRate, data.channels, std::move(data.samples));
+  auto clip = std::make_shared<AudioClip>();
+  clip->_data = std::make_shared<const ClipData>(std::move(data));
+  return clip;
 }
 
 AudioClip* AudioClip::Silent(std::string_view name) {

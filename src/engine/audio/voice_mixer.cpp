@@ -170,7 +170,36 @@ void VoiceMixer::Reorder() {
 
 // --- mixing ------------------------------------------------------------------------------
 
+namespace {
+
+// The samples of one clip as floats, read where they are kept.
+struct FloatSamples {
+  const float* s;
+  float operator[](int64_t i) const { return s[i]; }
+};
+struct Pcm16Samples {
+  const int16_t* s;
+  float operator[](int64_t i) const { return static_cast<float>(s[i]) / 32768.0f; }
+};
+struct Pcm8Samples {
+  const uint8_t* s;
+  float operator[](int64_t i) const { return (static_cast<float>(s[i]) - 128.0f) / 128.0f; }
+};
+
+}  // namespace
+
 void VoiceMixer::Render(Voice& v, float* out, int frames) const {
+  const ClipData& c = *v.clip;
+  switch (c.format) {
+    case SampleFormat::Pcm16: return RenderFrom(Pcm16Samples{c.pcm16.data()}, v, out, frames);
+    case SampleFormat::Pcm8: return RenderFrom(Pcm8Samples{c.pcm8.data()}, v, out, frames);
+    case SampleFormat::Float: break;
+  }
+  RenderFrom(FloatSamples{c.samples.data()}, v, out, frames);
+}
+
+template <class Samples>
+void VoiceMixer::RenderFrom(const Samples& s, Voice& v, float* out, int frames) const {
   const ClipData& c = *v.clip;
   const int64_t n = c.Frames();
   const double end = static_cast<double>(n);
@@ -184,7 +213,6 @@ void VoiceMixer::Render(Voice& v, float* out, int frames) const {
   const float dl = (v.settings.gainLeft - v.currentLeft) / static_cast<float>(frames);
   const float dr = (v.settings.gainRight - v.currentRight) / static_cast<float>(frames);
   float gl = v.currentLeft, gr = v.currentRight;
-  const float* s = c.samples.data();
   const bool stereo = c.channels == 2;
   double pos = v.position;
   for (int i = 0; i < frames; ++i) {

@@ -101,6 +101,8 @@ class VoiceMixer {
   int ValidBus(int bus) const;
   void Reorder();
   void Render(Voice& v, float* out, int frames) const;
+  template <class Samples>
+  void RenderFrom(const Samples& samples, Voice& v, float* out, int frames) const;
   static void Measure(Bus& b, const float* data, int count);
 
   mutable std::mutex _mutex;

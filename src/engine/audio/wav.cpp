@@ -125,8 +125,12 @@ bool ParseWav(std::span<const uint8_t> bytes, ClipData& out, std::string& error,
   const size_t count = frames * static_cast<size_t>(format.channels);
   out.sampleRate = static_cast<int>(format.rate);
   out.channels = format.channels;
-  out.samples.resize(count);
+  out.samples.clear();
+  out.pcm16.clear();
+  out.pcm8.clear();
   if (format.code == kFormatFloat) {
+    out.format = SampleFormat::Float;
+    out.samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
       uint32_t bits = U32(data + i * 4);
       float v;
@@ -134,13 +138,20 @@ bool ParseWav(std::span<const uint8_t> bytes, ClipData& out, std::string& error,
       out.samples[i] = std::isfinite(v) ? v : 0.0f;  // one NaN would poison the whole mix
     }
   } else if (format.bits == 16) {
-    for (size_t i = 0; i < count; ++i) {
-      out.samples[i] = static_cast<float>(static_cast<int16_t>(U16(data + i * 2))) / 32768.0f;
-    }
+    out.format = SampleFormat::Pcm16;
+    out.pcm16.resize(count);
+    for (size_t i = 0; i < count; ++i) out.pcm16[i] = static_cast<int16_t>(U16(data + i * 2));
   } else {
-    for (size_t i = 0; i < count; ++i) out.samples[i] = (static_cast<float>(data[i]) - 128.0f) / 128.0f;
+    out.format = SampleFormat::Pcm8;
+    out.pcm8.assign(data, data + count);
   }
   return true;
+}
+
+std::vector<float> ClipData::ToFloats() const {
+  std::vector<float> out(Count());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = Sample(i);
+  return out;
 }
 
 namespace {
@@ -178,12 +189,13 @@ std::array<uint8_t, kHeaderBytes> Header(uint16_t code, int channels, int rate, 
 }  // namespace
 
 std::vector<uint8_t> EncodeWavPcm16(const ClipData& clip) {
-  const uint32_t dataSize = static_cast<uint32_t>(clip.samples.size() * 2);
+  const uint32_t dataSize = static_cast<uint32_t>(clip.Count() * 2);
   const auto header = Header(kFormatPcm, clip.channels, clip.sampleRate, 16, kHeaderBytes - 8 + dataSize, dataSize);
   std::vector<uint8_t> out(kHeaderBytes + dataSize);
   std::memcpy(out.data(), header.data(), kHeaderBytes);
   uint8_t* p = out.data() + kHeaderBytes;
-  for (float x : clip.samples) {
+  for (size_t i = 0; i < clip.Count(); ++i) {
+    const float x = clip.Sample(i);
     const float c = std::isfinite(x) ? std::fmax(-1.0f, std::fmin(x, 1.0f)) : 0.0f;
     Set16(p, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
     p += 2;

@@ -1,6 +1,6 @@
 // WAV files: RIFF/WAVE with integer PCM of 8 or 16 bits or 32-bit float samples, mono or
-// stereo, at any sample rate (also as WAVE_FORMAT_EXTENSIBLE). Samples become floats in
-// -1..1, interleaved by channel.
+// stereo, at any sample rate (also as WAVE_FORMAT_EXTENSIBLE). Samples stay in the file's
+// format, interleaved by channel, and read as floats in -1..1.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,35 @@
 
 namespace vd {
 
-// Decoded samples of one clip; shared read-only with the mixing thread.
+// How a clip keeps its samples: as the file has them (a 16-bit clip takes half the memory of
+// its floats).
+enum class SampleFormat : uint8_t { Float, Pcm16, Pcm8 };
+
+// Decoded samples of one clip; shared read-only with the mixing thread. Exactly one of the
+// three lists holds them, by `format`.
 struct ClipData {
   int sampleRate = 48000;
   int channels = 1;
-  std::vector<float> samples;  // frames x channels, interleaved
+  SampleFormat format = SampleFormat::Float;
+  std::vector<float> samples;   // Float: frames x channels, interleaved
+  std::vector<int16_t> pcm16;   // Pcm16
+  std::vector<uint8_t> pcm8;    // Pcm8, unsigned with 128 as silence
 
-  float Sample(size_t i) const { return samples[i]; }
+  size_t Count() const {
+    return format == SampleFormat::Pcm16 ? pcm16.size() : format == SampleFormat::Pcm8 ? pcm8.size() : samples.size();
+  }
+  // Sample i of the interleaved list, in -1..1.
+  float Sample(size_t i) const {
+    switch (format) {
+      case SampleFormat::Pcm16: return static_cast<float>(pcm16[i]) / 32768.0f;
+      case SampleFormat::Pcm8: return (static_cast<float>(pcm8[i]) - 128.0f) / 128.0f;
+      case SampleFormat::Float: break;
+    }
+    return samples[i];
+  }
+  std::vector<float> ToFloats() const;
 
-  int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+  int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(Count()) / channels : 0; }
   double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
 };
 

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/type_info.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/serial/codec.h"
@@ -36,6 +37,11 @@ Json Fields(const TypeInfo& type, const void* self, SaveContext& ctx) {
   Json j = Json::object();
   for (auto& f : type.fields) j[f.name] = f.write(self, ctx);
   return j;
+}
+
+std::string TextureText(const Texture& t) {
+  return std::to_string(t.Width()) + "x" + std::to_string(t.Height()) + " " +
+         std::to_string(Hash(t.Pixels().data(), t.Pixels().size()));
 }
 
 }  // namespace
@@ -86,8 +92,7 @@ std::string DumpScene(const Scene& scene) {
   for (const Asset* a : assets) {
     out += "a " + a->Path() + " " + a->TypeName();
     if (auto* tex = dynamic_cast<const Texture*>(a)) {
-      out += " " + std::to_string(tex->Width()) + "x" + std::to_string(tex->Height()) + " " +
-             std::to_string(Hash(tex->Pixels().data(), tex->Pixels().size()));
+      out += " " + TextureText(*tex);
     } else if (auto* clip = dynamic_cast<const AudioClip*>(a)) {
       // The samples as the mixer reads them, whatever form they are kept in.
       std::vector<float> samples(static_cast<size_t>(clip->Frames() * clip->Channels()));
@@ -97,6 +102,7 @@ std::string DumpScene(const Scene& scene) {
     } else if (const TypeInfo* t = a->Type(); t && dynamic_cast<const DataAsset*>(a)) {
       const std::string fields = Fields(*t, static_cast<const EngineObject*>(a), ctx).dump();
       out += fields.size() > 4096 ? " #" + std::to_string(Hash(fields.data(), fields.size())) : " " + fields;
+      if (auto* sprite = dynamic_cast<const Sprite*>(a)) out += " " + TextureText(*sprite->GetTexture());
     }
     out += "\n";
   }

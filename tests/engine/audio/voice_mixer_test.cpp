@@ -89,4 +89,46 @@ TEST(VoiceMixer, GainsRampWhileHeardAndAVoiceNotYetHeardStartsAtItsGains) {
   EXPECT_EQ(mixer.BusLevel(vd::VoiceMixer::kOutputBus).peak, 0.0f) << "back from a pause at its new gain";
 }
 
+// A clip kept as 16-bit or 8-bit samples mixes to the very floats of the same clip widened
+// beforehand, resampled and looped alike.
+TEST(VoiceMixer, ClipsKeptInTheirSampleFormatMixAsTheirFloats) {
+  std::vector<int16_t> pcm16;
+  std::vector<uint8_t> pcm8;
+  for (int i = 0; i < 300; ++i) {
+    pcm16.push_back(static_cast<int16_t>((i * 7919) % 65536 - 32768));
+    pcm8.push_back(static_cast<uint8_t>((i * 31) % 256));
+  }
+  struct Case {
+    const char* name;
+    vd::ClipData kept;
+  };
+  vd::ClipData a, b;
+  a.format = vd::SampleFormat::Pcm16;
+  a.pcm16 = pcm16;
+  a.channels = 2;
+  a.sampleRate = 44100;
+  b.format = vd::SampleFormat::Pcm8;
+  b.pcm8 = pcm8;
+  b.sampleRate = 22050;
+  for (const Case& c : {Case{"16-bit stereo", a}, Case{"8-bit mono", b}}) {
+    SCOPED_TRACE(c.name);
+    vd::ClipData floats = c.kept;
+    floats.format = vd::SampleFormat::Float;
+    floats.samples = c.kept.ToFloats();
+    floats.pcm16.clear();
+    floats.pcm8.clear();
+    vd::VoiceSettings s;
+    s.loop = true;
+    s.pitch = 1.3f;
+    std::vector<float> kept(512 * 2), widened(512 * 2);
+    vd::VoiceMixer m1, m2;
+    m1.Start(std::make_shared<const vd::ClipData>(c.kept), 0, s);
+    m2.Start(std::make_shared<const vd::ClipData>(floats), 0, s);
+    m1.Mix(kept.data(), 512);
+    m2.Mix(widened.data(), 512);
+    EXPECT_EQ(kept, widened);
+    EXPECT_NE(kept[100], 0.0f);
+  }
+}
+
 }  // namespace

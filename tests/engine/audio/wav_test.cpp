@@ -22,6 +22,7 @@ std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
+// Each format reads back as floats in -1..1 and is kept as the file has it, not widened.
 TEST(Wav, DecodesEverySupportedFormat) {
   const std::vector<float> mono = {0.0f, 0.5f, -0.5f, -1.0f, 0.25f, 0.75f};
   struct Case {
@@ -30,16 +31,18 @@ TEST(Wav, DecodesEverySupportedFormat) {
     int channels;
     int rate;
     float tolerance;
+    vd::SampleFormat kept;
   };
+  using K = vd::SampleFormat;
   const Case cases[] = {
-      {"8-bit mono", WavFormat::Pcm8, 1, 8000, 1.0f / 128},
-      {"8-bit stereo", WavFormat::Pcm8, 2, 11025, 1.0f / 128},
-      {"16-bit mono", WavFormat::Pcm16, 1, 22050, 1.0f / 32768},
-      {"16-bit stereo", WavFormat::Pcm16, 2, 44100, 1.0f / 32768},
-      {"float mono", WavFormat::Float32, 1, 48000, 0.0f},
-      {"float stereo", WavFormat::Float32, 2, 96000, 0.0f},
-      {"extensible 16-bit stereo", WavFormat::Extensible16, 2, 32000, 1.0f / 32768},
-      {"extensible float mono", WavFormat::ExtensibleFloat, 1, 44100, 0.0f},
+      {"8-bit mono", WavFormat::Pcm8, 1, 8000, 1.0f / 128, K::Pcm8},
+      {"8-bit stereo", WavFormat::Pcm8, 2, 11025, 1.0f / 128, K::Pcm8},
+      {"16-bit mono", WavFormat::Pcm16, 1, 22050, 1.0f / 32768, K::Pcm16},
+      {"16-bit stereo", WavFormat::Pcm16, 2, 44100, 1.0f / 32768, K::Pcm16},
+      {"float mono", WavFormat::Float32, 1, 48000, 0.0f, K::Float},
+      {"float stereo", WavFormat::Float32, 2, 96000, 0.0f, K::Float},
+      {"extensible 16-bit stereo", WavFormat::Extensible16, 2, 32000, 1.0f / 32768, K::Pcm16},
+      {"extensible float mono", WavFormat::ExtensibleFloat, 1, 44100, 0.0f, K::Float},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,8 +53,9 @@ TEST(Wav, DecodesEverySupportedFormat) {
     EXPECT_EQ(data.sampleRate, c.rate);
     EXPECT_EQ(data.channels, c.channels);
     EXPECT_EQ(data.Frames(), static_cast<int64_t>(mono.size()) / c.channels);
-    ASSERT_EQ(data.samples.size(), mono.size());
-    for (size_t i = 0; i < mono.size(); ++i) EXPECT_NEAR(data.samples[i], mono[i], c.tolerance) << "sample " << i;
+    EXPECT_EQ(data.format, c.kept);
+    ASSERT_EQ(data.Count(), mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) EXPECT_NEAR(data.Sample(i), mono[i], c.tolerance) << "sample " << i;
   }
 }
 
@@ -62,7 +66,7 @@ TEST(Wav, SkipsOtherChunksWithTheirPadding) {
   std::string error;
   ASSERT_TRUE(vd::ParseWav(Bytes(file), data, error)) << error;
   ASSERT_EQ(data.Frames(), 2);
-  EXPECT_FLOAT_EQ(data.samples[0], 0.5f);
+  EXPECT_FLOAT_EQ(data.Sample(0), 0.5f);
   EXPECT_DOUBLE_EQ(data.Seconds(), 2.0 / 16000);
 }
 
