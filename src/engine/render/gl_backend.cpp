@@ -403,6 +403,7 @@ GLuint GlBackend::TextureFor(const Texture* texture) {
                       texture->Pixels().data());
     }
     g.version = texture->Version();
+    texture->PixelsUploaded();
   }
   if (fresh || g.smooth != texture->Smooth()) {
     GLint f = texture->Smooth() ? GL_LINEAR : GL_NEAREST;

@@ -21,13 +21,99 @@ Texture::Texture(int width, int height, TextureFormat format, std::vector<uint8_
   _pixels.resize(want, 0);
 }
 
+Texture::Texture(int width, int height, std::filesystem::path source)
+    : _width(width), _height(height), _format(TextureFormat::RGBA8), _source(std::move(source)), _decoded(false) {}
+
 Texture::~Texture() = default;
+
+namespace {
+
+// Decodes a PNG into RGBA rows stored bottom-up; false with the reason.
+bool DecodePng(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) {
+  int n = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+  if (!pixels) {
+    const char* why = stbi_failure_reason();
+    error = std::string("not a readable PNG: ") + (why ? why : "unknown reason");
+    return false;
+  }
+  rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&rgba[static_cast<size_t>(h - 1 - y) * row], pixels + static_cast<size_t>(y) * row, row);
+  }
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool ReadBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    error = "is empty";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Texture::EnsurePixels() const {
+  std::lock_guard lock(_pixelsMutex);
+  if (_decoded) return;
+  _decoded = true;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (ReadBytes(_source, bytes, error) && DecodePng(bytes.data(), bytes.size(), w, h, rgba, error) && w == _width &&
+      h == _height) {
+    _pixels = std::move(rgba);
+    return;
+  }
+  if (error.empty()) error = "its size changed since it was loaded";
+  Log::Warning("Texture '{}' could not be decoded ({}); it draws magenta", _source.string(), error);
+  _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
+  for (size_t i = 0; i < _pixels.size(); i += 4) {
+    _pixels[i] = 255;
+    _pixels[i + 2] = 255;
+    _pixels[i + 3] = 255;
+  }
+}
+
+const std::vector<uint8_t>& Texture::Pixels() const {
+  EnsurePixels();
+  return _pixels;
+}
+
+std::vector<uint8_t>& Texture::MutablePixels() {
+  EnsurePixels();
+  _edited = true;
+  return _pixels;
+}
+
+bool Texture::HasPixels() const {
+  std::lock_guard lock(_pixelsMutex);
+  return _decoded;
+}
+
+void Texture::PixelsUploaded() const {
+  std::lock_guard lock(_pixelsMutex);
+  if (_source.empty() || _edited || !_decoded) return;
+  _decoded = false;
+  std::vector<uint8_t>().swap(_pixels);
+}
 
 Color Texture::GetPixel(int x, int y) const {
   if (_width <= 0 || _height <= 0) return Color::Magenta();
   x = std::clamp(x, 0, _width - 1);
   y = std::clamp(y, 0, _height - 1);
-  const uint8_t* p = &_pixels[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
+  const std::vector<uint8_t>& pixels = Pixels();
+  const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
                               static_cast<size_t>(BytesPerPixel())];
   if (_format == TextureFormat::R8) return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1.0f};
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
@@ -56,35 +142,23 @@ Sprite* Texture::WholeSprite() {
 }
 
 std::shared_ptr<Texture> Texture::FromPngMemory(const uint8_t* data, size_t size, std::string& error) {
-  int w = 0, h = 0, n = 0;
-  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-  if (!pixels) {
-    const char* why = stbi_failure_reason();
-    error = std::string("not a readable PNG: ") + (why ? why : "unknown reason");
-    return nullptr;
-  }
-  // Stored bottom-up: flip the rows.
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(&rgba[static_cast<size_t>(h - 1 - y) * row], pixels + static_cast<size_t>(y) * row, row);
-  }
-  stbi_image_free(pixels);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (!DecodePng(data, size, w, h, rgba, error)) return nullptr;
   return std::make_shared<Texture>(w, h, TextureFormat::RGBA8, std::move(rgba));
 }
 
 std::shared_ptr<Texture> Texture::FromPngFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
+  // Only the head of the file for now; pixels that do not decode later draw magenta.
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(file, bytes, error)) return nullptr;
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0) {
+    const char* why = stbi_failure_reason();
+    error = std::string("not a readable PNG: ") + (why ? why : "unknown reason");
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) {
-    error = "is empty";
-    return nullptr;
-  }
-  return FromPngMemory(bytes.data(), bytes.size(), error);
+  return std::shared_ptr<Texture>(new Texture(w, h, file));
 }
 
 Texture* Texture::White() {

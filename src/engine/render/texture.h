@@ -1,8 +1,10 @@
-// Texture: an image in memory (RGBA8 or one-channel R8), rows stored bottom-up so that pixel
-// (0, 0) is the lower left corner and v = 0 is the bottom. PNG files load through the ".png"
-// loader; the drawing back end uploads a texture when it first draws it and again when its
-// version changes. A reference field to a missing texture gets a magenta placeholder and a
-// warning that names it, never a failed load.
+// Texture: an image (RGBA8 or one-channel R8), rows stored bottom-up so that pixel (0, 0) is
+// the lower left corner and v = 0 is the bottom. PNG files load through the ".png" loader,
+// which reads only their size: the pixels are decoded when first needed (drawn or read), and
+// once the drawing back end has uploaded them they are let go, to be decoded again from the
+// file should anything read them later. The back end uploads a texture when it first draws it
+// and again when its version changes. A reference field to a missing texture gets a magenta
+// placeholder and a warning that names it, never a failed load.
 #pragma once
 
 #include "engine/asset/asset.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,10 +33,15 @@ class Texture : public Asset {
   int Height() const { return _height; }
   TextureFormat Format() const { return _format; }
   int BytesPerPixel() const { return _format == TextureFormat::RGBA8 ? 4 : 1; }
-  const std::vector<uint8_t>& Pixels() const { return _pixels; }
-  // Edit the pixels, then MarkChanged() so that the back end uploads them again.
-  std::vector<uint8_t>& MutablePixels() { return _pixels; }
+  const std::vector<uint8_t>& Pixels() const;
+  // Edit the pixels, then MarkChanged() so that the back end uploads them again. An edited
+  // texture keeps its pixels.
+  std::vector<uint8_t>& MutablePixels();
   void MarkChanged() { ++_version; }
+  // Whether the pixels are in memory now (a texture read from a file may have let them go).
+  bool HasPixels() const;
+  // The back end has uploaded the pixels: a texture read from a file lets them go.
+  void PixelsUploaded() const;
   uint64_t Version() const { return _version; }
 
   // Linear filtering (default) or nearest.
@@ -50,6 +58,7 @@ class Texture : public Asset {
   // The whole texture as a sprite (pivot at the centre, 100 pixels per unit); owned by it.
   Sprite* WholeSprite();
 
+  // Reads the file's size now and its pixels when first needed.
   static std::shared_ptr<Texture> FromPngFile(const std::filesystem::path& file, std::string& error);
   static std::shared_ptr<Texture> FromPngMemory(const uint8_t* data, size_t size, std::string& error);
 
@@ -58,9 +67,18 @@ class Texture : public Asset {
   static Texture* Placeholder();
 
  private:
+  // Pixels to come from a PNG file.
+  Texture(int width, int height, std::filesystem::path source);
+  void EnsurePixels() const;
+
   int _width, _height;
   TextureFormat _format;
-  std::vector<uint8_t> _pixels;
+  // The PNG the pixels come from, for a texture read from a file; empty otherwise.
+  std::filesystem::path _source;
+  mutable std::mutex _pixelsMutex;
+  mutable std::vector<uint8_t> _pixels;
+  mutable bool _decoded = true;
+  bool _edited = false;
   uint64_t _version = 1;
   bool _smooth = true;
   bool _placeholder = false;

@@ -47,6 +47,53 @@ TEST(RenderAssets, PngLoadsWithTheBottomRowFirst) {
   EXPECT_NEAR(mid.g, 0.5f, 1e-3f);
 }
 
+// Loading reads the file's size only; the pixels come when first read, go once uploaded
+// (the back end's call) and come back from the file when read again. Edited pixels stay.
+TEST(RenderAssets, PngPixelsAreDecodedWhenReadAndLetGoOnceUploaded) {
+  fixtures::EngineFixture f;
+  WriteTestPng(f.Content().Path() / "sprites/strip.png");
+  auto* t = f.GetEngine().Assets().Load<vd::Texture>("sprites/strip.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Width(), 4);
+  EXPECT_FALSE(t->HasPixels()) << "nothing read them yet";
+  EXPECT_EQ(t->GetPixel(1, 0), vd::Color(0, 1, 0, 1));
+  EXPECT_TRUE(t->HasPixels());
+  t->PixelsUploaded();
+  EXPECT_FALSE(t->HasPixels());
+  EXPECT_EQ(t->Pixels().size(), 4u * 2u * 4u) << "read again from the file";
+  EXPECT_EQ(t->GetPixel(2, 0), vd::Color(0, 0, 1, 1));
+
+  t->MutablePixels()[0] = 7;
+  t->MarkChanged();
+  t->PixelsUploaded();
+  EXPECT_TRUE(t->HasPixels()) << "an edited image has no file to come back from";
+  EXPECT_EQ(t->Pixels()[0], 7);
+
+  vd::Texture* made = vd::Texture::White();
+  made->PixelsUploaded();
+  EXPECT_TRUE(made->HasPixels()) << "an image made in code keeps its pixels";
+}
+
+// A file whose head reads but whose image data does not decodes to magenta, with a warning
+// naming it, when its pixels are first needed.
+TEST(RenderAssets, APngCutShortDrawsMagentaWhenDecoded) {
+  fixtures::EngineFixture f;
+  const auto file = f.Content().Path() / "sprites/strip.png";
+  WriteTestPng(file);
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, 40);
+  auto* t = f.GetEngine().Assets().Load<vd::Texture>("sprites/strip.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Width(), 4);
+  vd::LogCapture log;
+  EXPECT_EQ(t->GetPixel(0, 0), vd::Color::Magenta());
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "sprites/strip.png"), 1);
+}
+
 TEST(RenderAssets, SpriteAssetNamesARegionPivotAndBorders) {
   fixtures::EngineFixture f;
   WriteTestPng(f.Content().Path() / "sprites/strip.png");

@@ -9,6 +9,7 @@
 #include "engine/app/window.h"
 #include "engine/render/render_module.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,15 @@ TEST(Screenshot, TheSampleSceneDrawsCubesPanelAndButton) {
     vd::CreateObject("developer")->AddComponent<renderprobes::OverlayProbe>();
     ASSERT_TRUE(fixtures::DrawAndCapture(*window, engine, 20, file, error)) << error;
     ASSERT_TRUE(op->Succeeded()) << op->Error();
+    // Drawn once, the images read from files keep no pixels of their own: the GPU has them.
+    int images = 0;
+    for (auto& a : op->GetScene()->UsedAssets()) {
+      if (auto* t = dynamic_cast<vd::Texture*>(a.get())) {
+        ++images;
+        EXPECT_FALSE(t->HasPixels()) << t->Path();
+      }
+    }
+    EXPECT_GE(images, 2);
     engine.Shutdown();
   }
 

@@ -24,7 +24,8 @@ using game::TypeSound;
 
 float Db(float level) { return level > 1e-9f ? 20.0f * std::log10(level) : -180.0f; }
 
-const std::vector<float>& Samples(const vd::AudioClip* clip) { return clip->Data()->samples; }
+// The clip's samples as floats (clips keep the file's 16-bit samples).
+std::vector<float> Samples(const vd::AudioClip* clip) { return clip->Data()->ToFloats(); }
 
 float PeakOf(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
   float p = 0;
@@ -63,7 +64,7 @@ std::vector<float> Layered(AudioCueSO& cue) {
   while (true) {
     std::vector<float> sum;
     for (size_t g = 0; g < pick.size(); ++g) {
-      const std::vector<float>& s = Samples(cue.Groups()[g].audioClips[pick[g]].Get());
+      const std::vector<float> s = Samples(cue.Groups()[g].audioClips[pick[g]].Get());
       if (sum.size() < s.size()) sum.resize(s.size(), 0.0f);
       for (size_t i = 0; i < s.size(); ++i) sum[i] += s[i];
     }
@@ -127,7 +128,7 @@ TEST_F(GeneratedSounds, EveryCueHasClipsThatSoundAndNeverClip) {
         const float length = clip->Length();
         EXPECT_GT(length, music ? 8.0f : 0.02f);
         EXPECT_LT(length, music ? 30.0f : 2.0f);
-        const std::vector<float>& s = Samples(clip.Get());
+        const std::vector<float> s = Samples(clip.Get());
         EXPECT_LT(PeakOf(s), 0.999f) << "clipped";
         EXPECT_GT(Db(LoudestOf(s)), -30.0f) << "audible";
       }
@@ -140,7 +141,7 @@ TEST_F(GeneratedSounds, EveryCueHasClipsThatSoundAndNeverClip) {
   std::sort(effectLoudness.begin(), effectLoudness.end());
   const float median = effectLoudness[effectLoudness.size() / 2];
   for (TypeSound sound : {TypeSound::SBG_InGame, TypeSound::SBG_Menu}) {
-    const std::vector<float>& s = Samples(Cue(sound)->Groups()[0].audioClips[0].Get());
+    const std::vector<float> s = Samples(Cue(sound)->Groups()[0].audioClips[0].Get());
     EXPECT_LT(Db(RmsOf(s)), Db(median) - 6.0f) << vd::EnumName(sound) << " sits under the effects";
   }
 }
@@ -148,7 +149,7 @@ TEST_F(GeneratedSounds, EveryCueHasClipsThatSoundAndNeverClip) {
 TEST_F(GeneratedSounds, TheMusicLoopsJoinWithoutASeam) {
   for (TypeSound sound : {TypeSound::SBG_InGame, TypeSound::SBG_Menu}) {
     SCOPED_TRACE(vd::EnumName(sound));
-    const std::vector<float>& s = Samples(Cue(sound)->Groups()[0].audioClips[0].Get());
+    const std::vector<float> s = Samples(Cue(sound)->Groups()[0].audioClips[0].Get());
     ASSERT_GT(s.size(), 48000u);
     std::vector<float> steps;
     for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
@@ -163,7 +164,7 @@ TEST_F(GeneratedSounds, TheMusicLoopsJoinWithoutASeam) {
 
 // What each name promises, heard as numbers.
 TEST_F(GeneratedSounds, EachSoundFitsItsName) {
-  auto clip = [&](TypeSound sound, size_t group = 0, size_t variant = 0) -> const std::vector<float>& {
+  auto clip = [&](TypeSound sound, size_t group = 0, size_t variant = 0) -> std::vector<float> {
     return Samples(Cue(sound)->Groups()[group].audioClips[variant].Get());
   };
   auto seconds = [](const std::vector<float>& s) { return static_cast<float>(s.size()) / 48000.0f; };
