@@ -1,6 +1,7 @@
 #include "engine/asset/asset_store.h"
 
 #include "engine/object/type_info.h"
+#include "engine/scene/build_plan.h"
 #include "engine/serial/codec.h"
 
 #include <algorithm>
@@ -46,6 +47,19 @@ Json WriteStructFields(const TypeInfo& type, const void* self, SaveContext& ctx)
   Json j = Json::object();
   for (auto& f : type.fields) j[f.name] = f.write(self, ctx);
   return j;
+}
+
+Prefab::Prefab() = default;
+Prefab::~Prefab() = default;
+
+void Prefab::SetRoot(Json root) {
+  _plan.reset();
+  _planError.clear();
+  try {
+    _plan = BuildPlan::FromObject(std::move(root), Path().empty() ? std::string("prefab") : Path());
+  } catch (const LoadError& e) {
+    _planError = e.what();
+  }
 }
 
 AssetStore::AssetStore(std::vector<std::filesystem::path> contentDirs) : _dirs(std::move(contentDirs)) {}
@@ -154,7 +168,12 @@ std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::st
     }
     if (j.is_object() && j.contains("root")) {
       auto prefab = std::make_shared<Prefab>();
-      prefab->_root = j["root"];
+      try {
+        prefab->_plan = BuildPlan::FromObject(std::move(j["root"]), path);
+      } catch (const LoadError& e) {
+        error = e.what();
+        return nullptr;
+      }
       prefab->_path = path;
       prefab->SetName(std::filesystem::path(path).stem().string());
       _cache[path] = prefab;

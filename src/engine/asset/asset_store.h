@@ -19,15 +19,24 @@
 
 namespace vd {
 
-// A template of objects: the parsed prefab file ({"root": {...object...}}).
+class BuildPlan;
+
+// A template of objects: a prefab file ({"root": {...object...}}) read into the plan its
+// instances are built from.
 class Prefab : public Asset {
  public:
-  const Json& Root() const { return _root; }
-  void SetRoot(Json root) { _root = std::move(root); }
+  Prefab();
+  ~Prefab() override;
+  // Null when the root could not be read; PlanError says why.
+  const BuildPlan* Plan() const { return _plan.get(); }
+  const std::string& PlanError() const { return _planError; }
+  // A prefab made at run time from an object in the prefab format (copies of live objects).
+  void SetRoot(Json root);
 
  private:
   friend class AssetStore;
-  Json _root;
+  std::shared_ptr<const BuildPlan> _plan;
+  std::string _planError;
 };
 
 class AssetStore {

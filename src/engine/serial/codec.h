@@ -181,7 +181,7 @@ struct Codec<std::vector<T>> {
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      LoadContext::Scope s(ctx, i);
       Codec<T>::Read(v[i], j[i], ctx);
     }
   }
@@ -233,7 +233,7 @@ struct Codec<Ref<T>> {
     ref.Reset();
     if (j.is_null()) return;
     if (!j.is_string()) ctx.Fail("expected a reference (a text) or null");
-    std::string text = j.get<std::string>();
+    const std::string& text = j.get_ref<const std::string&>();
     if (text.empty()) return;
     if constexpr (std::is_base_of_v<Asset, T>) {
       std::shared_ptr<Asset> a = ctx.UseAsset(text);
@@ -242,20 +242,17 @@ struct Codec<Ref<T>> {
       ref = Ref<T>(typed);
     } else {
       if (!ctx.AllowsObjectReferences()) ctx.Fail("object references are not allowed here");
-      std::string full = text[0] == '@' ? text : ctx.IdPrefix() + text;
-      Ref<T>* target = &ref;
-      LoadContext* c = &ctx;
-      ctx.Defer([target, full, c] {
-        SceneObject* o = c->ResolveObject(full);
-        if (!o) c->Fail("reference to a missing object '" + full + "'");
-        if constexpr (std::is_same_v<T, SceneObject>) {
-          *target = Ref<T>(o);
-        } else {
-          T* comp = o->GetComponent<T>();
-          if (!comp) c->Fail("object '" + full + "' has no component of the field's type");
-          *target = Ref<T>(comp);
-        }
-      });
+      ctx.DeferReference(&ref, text, &Assign);
+    }
+  }
+  static void Assign(void* target, SceneObject& o, std::string_view id, LoadContext& ctx) {
+    auto& ref = *static_cast<Ref<T>*>(target);
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      ref = Ref<T>(&o);
+    } else {
+      T* comp = o.GetComponent<T>();
+      if (!comp) ctx.Fail("object '" + std::string(id) + "' has no component of the field's type");
+      ref = Ref<T>(comp);
     }
   }
   static Json Write(const Ref<T>& ref, SaveContext& ctx) {

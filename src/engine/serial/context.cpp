@@ -4,16 +4,66 @@
 #include "engine/asset/asset_store.h"
 #include "engine/object/object_system.h"
 
+#include <charconv>
+
 namespace vd {
+namespace {
+
+// Live ids only: the copy of an object refers to what the original refers to.
+class NoIds : public IdScope {
+ public:
+  SceneObject* FindObject(std::string_view) const override { return nullptr; }
+};
+
+}  // namespace
 
 LoadContext::LoadContext(std::string file, AssetStore* assets) : _file(std::move(file)), _assets(assets) {}
 
+void LoadContext::Push(Frame frame) {
+  _stack.push_back(std::move(frame));
+  _stackNodes.push_back(-1);
+}
+
+void LoadContext::Pop() {
+  _stack.pop_back();
+  _stackNodes.pop_back();
+}
+
+int LoadContext::Snapshot() {
+  int parent = _replaying;
+  for (size_t i = 0; i < _stack.size(); ++i) {
+    if (_stackNodes[i] < 0) {
+      _nodes.push_back({parent, _stack[i]});
+      _stackNodes[i] = static_cast<int>(_nodes.size()) - 1;
+    }
+    parent = _stackNodes[i];
+  }
+  return parent;
+}
+
+void LoadContext::Append(std::string& out, const Frame& f) {
+  out += ": ";
+  if (!f.label.empty()) {
+    out += f.label;
+  } else if (f.index >= 0 && f.kind.empty()) {
+    out += "[" + std::to_string(f.index) + "]";
+  } else if (f.index >= 0) {
+    out += std::string(f.kind) + " " + std::to_string(f.index);
+  } else if (f.name.data()) {
+    out += std::string(f.kind) + " '" + std::string(f.name) + "'";
+  } else {
+    out += f.kind;
+  }
+}
+
 std::string LoadContext::Where() const {
   std::string s = _file;
-  for (auto& w : _where) {
-    s += ": ";
-    s += w;
+  std::vector<const Frame*> replayed;
+  for (int n = _replaying; n >= 0; n = _nodes[static_cast<size_t>(n)].parent) {
+    replayed.push_back(&_nodes[static_cast<size_t>(n)].frame);
   }
+  for (auto it = replayed.rbegin(); it != replayed.rend(); ++it) Append(s, **it);
+  for (auto& f : _stack) Append(s, f);
   return s;
 }
 
@@ -29,37 +79,64 @@ std::shared_ptr<Asset> LoadContext::UseAsset(std::string_view path) {
 }
 
 void LoadContext::NoteUsedAsset(const std::shared_ptr<Asset>& asset) {
-  for (auto& u : _usedAssets) {
-    if (u == asset) return;
-  }
-  _usedAssets.push_back(asset);
+  if (_used.insert(asset.get()).second) _usedAssets.push_back(asset);
 }
 
-SceneObject* LoadContext::ResolveObject(const std::string& fullId) const {
-  if (!fullId.empty() && fullId[0] == '@') {
+void LoadContext::AllowLiveReferences() {
+  if (!_liveOnly) _liveOnly = std::make_unique<NoIds>();
+  _scope = _liveOnly.get();
+}
+
+SceneObject* LoadContext::ResolveObject(const IdScope* scope, std::string_view id) const {
+  if (!id.empty() && id[0] == '@') {
     if (!Engine::HasCurrent()) return nullptr;
-    try {
-      return Engine::Current().Objects().FindByInstanceId(std::stoi(fullId.substr(1)));
-    } catch (...) {
-      return nullptr;
-    }
+    int value = 0;
+    auto [end, ec] = std::from_chars(id.data() + 1, id.data() + id.size(), value);
+    if (ec != std::errc() || end == id.data() + 1) return nullptr;
+    return Engine::Current().Objects().FindByInstanceId(value);
   }
-  if (!_ids) return nullptr;
-  auto it = _ids->find(fullId);
-  return it == _ids->end() ? nullptr : it->second;
+  return scope ? scope->FindObject(id) : nullptr;
 }
 
-void LoadContext::Defer(std::function<void()> fixup) { _deferred.emplace_back(_where, std::move(fixup)); }
+void LoadContext::Defer(std::function<void()> fixup) {
+  Fixup f;
+  f.where = Snapshot();
+  f.work = std::move(fixup);
+  _deferred.push_back(std::move(f));
+}
+
+void LoadContext::DeferReference(void* target, std::string id, AssignReference assign) {
+  Fixup f;
+  f.where = Snapshot();
+  f.target = target;
+  f.assign = assign;
+  f.scope = _scope;
+  f.id = std::move(id);
+  _deferred.push_back(std::move(f));
+}
 
 void LoadContext::RunDeferred() {
   auto deferred = std::move(_deferred);
   _deferred.clear();
-  for (auto& [where, fixup] : deferred) {
-    auto saved = _where;
-    _where = where;
-    fixup();
-    _where = saved;
+  // The fix-ups run outside every scope of the load: each names its own place.
+  auto stack = std::move(_stack);
+  auto stackNodes = std::move(_stackNodes);
+  _stack.clear();
+  _stackNodes.clear();
+  const int saved = _replaying;
+  for (auto& f : deferred) {
+    _replaying = f.where;
+    if (f.assign) {
+      SceneObject* o = ResolveObject(f.scope, f.id);
+      if (!o) Fail("reference to a missing object '" + f.id + "'");
+      f.assign(f.target, *o, f.id, *this);
+    } else {
+      f.work();
+    }
   }
+  _replaying = saved;
+  _stack = std::move(stack);
+  _stackNodes = std::move(stackNodes);
 }
 
 std::string SaveContext::IdOf(const SceneObject* object) const {

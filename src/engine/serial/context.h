@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vd {
@@ -26,18 +28,38 @@ class LoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where the ids of a load's object references are looked up: the objects of one file, or of
+// one prefab instance (an id "tank/gun" names the object "gun" of the instance "tank").
+class IdScope {
+ public:
+  virtual ~IdScope() = default;
+  virtual SceneObject* FindObject(std::string_view id) const = 0;
+};
+
 class LoadContext {
  public:
   LoadContext(std::string file, AssetStore* assets);
+  LoadContext(const LoadContext&) = delete;
+  LoadContext& operator=(const LoadContext&) = delete;
 
   // Throws a LoadError naming the file and the current object, component and field.
   [[noreturn]] void Fail(std::string_view message) const;
   std::string Where() const;
 
+  // One step of the place named in errors: "object 'tank'" from ("object", "tank"), "[3]"
+  // from an index, "call 3" from ("call", 3), or a whole label. Only the label form costs a
+  // copy: the others keep views of the caller's text, which must outlive the load's fix-ups.
   class Scope {
    public:
-    Scope(LoadContext& ctx, std::string label) : _ctx(ctx) { _ctx._where.push_back(std::move(label)); }
-    ~Scope() { _ctx._where.pop_back(); }
+    Scope(LoadContext& ctx, std::string label) : _ctx(ctx) { _ctx.Push({{}, {}, -1, std::move(label)}); }
+    Scope(LoadContext& ctx, std::string_view kind, std::string_view name) : _ctx(ctx) {
+      _ctx.Push({kind, name, -1, {}});
+    }
+    Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx.Push({{}, {}, static_cast<int64_t>(index), {}}); }
+    Scope(LoadContext& ctx, std::string_view kind, size_t index) : _ctx(ctx) {
+      _ctx.Push({kind, {}, static_cast<int64_t>(index), {}});
+    }
+    ~Scope() { _ctx.Pop(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -54,25 +76,59 @@ class LoadContext {
   AssetStore* Assets() const { return _assets; }
 
   // --- objects ---
-  bool AllowsObjectReferences() const { return _ids != nullptr; }
-  void SetObjectTable(std::unordered_map<std::string, SceneObject*>* ids) { _ids = ids; }
-  // Prefix of ids while reading a prefab instance ("fighter/").
-  const std::string& IdPrefix() const { return _idPrefix; }
-  void SetIdPrefix(std::string prefix) { _idPrefix = std::move(prefix); }
-  // Object of an id (full id, or "@<instance id>" for a live object); null when missing.
-  SceneObject* ResolveObject(const std::string& fullId) const;
+  bool AllowsObjectReferences() const { return _scope != nullptr; }
+  // The ids that references read now are looked up in (null: no references allowed).
+  const IdScope* CurrentScope() const { return _scope; }
+  void SetScope(const IdScope* scope) { _scope = scope; }
+  // Object references resolve through live ids only ("@12"): copies of live objects.
+  void AllowLiveReferences();
+  // Object of an id in `scope`, or of "@<instance id>" (a live object); null when missing.
+  SceneObject* ResolveObject(const IdScope* scope, std::string_view id) const;
   // Work that needs every object of the load to exist; errors still name the field.
   void Defer(std::function<void()> fixup);
+  // A reference to the object `id` names in the current scope, filled in once every object
+  // of the load exists; `assign` stores the object (or fails the load naming the field).
+  using AssignReference = void (*)(void* target, SceneObject& object, std::string_view id, LoadContext& ctx);
+  void DeferReference(void* target, std::string id, AssignReference assign);
   void RunDeferred();
 
  private:
+  struct Frame {
+    std::string_view kind;
+    std::string_view name;
+    int64_t index = -1;
+    std::string label;
+  };
+  struct Node {
+    int parent;
+    Frame frame;
+  };
+  struct Fixup {
+    int where = -1;
+    void* target = nullptr;
+    AssignReference assign = nullptr;
+    const IdScope* scope = nullptr;
+    std::string id;
+    std::function<void()> work;
+  };
+  void Push(Frame frame);
+  void Pop();
+  // The place now, kept for a fix-up: the frames on the stack become nodes of a tree shared
+  // by every fix-up made below them.
+  int Snapshot();
+  static void Append(std::string& out, const Frame& f);
+
   std::string _file;
   AssetStore* _assets;
-  std::vector<std::string> _where;
+  std::vector<Frame> _stack;
+  std::vector<int> _stackNodes;  // the node of each stack frame, -1 until a fix-up needs it
+  std::vector<Node> _nodes;
+  int _replaying = -1;  // while a fix-up runs: the place it was made at
   std::vector<std::shared_ptr<Asset>> _usedAssets;
-  std::unordered_map<std::string, SceneObject*>* _ids = nullptr;
-  std::string _idPrefix;
-  std::vector<std::pair<std::vector<std::string>, std::function<void()>>> _deferred;
+  std::unordered_set<const Asset*> _used;
+  const IdScope* _scope = nullptr;
+  std::unique_ptr<IdScope> _liveOnly;
+  std::vector<Fixup> _deferred;
 };
 
 class SaveContext {

@@ -25,8 +25,7 @@ vd::Component* ComponentUtil::CopyComponent(const vd::Component& source, vd::Sce
   if (!copy) return nullptr;
   vd::SaveContext save;
   vd::LoadContext load("copy of " + type->name, &vd::Engine::Current().Assets());
-  std::unordered_map<std::string, vd::SceneObject*> noIds;
-  load.SetObjectTable(&noIds);
+  load.AllowLiveReferences();
   for (const vd::FieldInfo* f : GetAllFields(type)) {
     vd::Json value = f->write(static_cast<const vd::EngineObject*>(&source), save);
     // Assets and objects resolve through live ids, so the copy points at the same things.

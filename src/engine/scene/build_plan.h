@@ -1,0 +1,121 @@
+// Building objects from content. A scene or prefab file is read once into a build plan: its
+// objects in file order, each with its name, tag, layer, transform and components checked,
+// their types and fields looked up, and equal components (a thousand cubes of one body are
+// one component) sharing one entry; the file's JSON tree is taken apart into the plan, not
+// copied. A prefab keeps its plan, and every instance is built from it. References to objects
+// resolve through the plan's id table, one per instance, instead of a map of every id of the
+// load. Prefab instances inside a file keep their JSON (the prefab, its overrides) and are
+// built as before.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/serial/context.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vd {
+
+class ObjectSystem;
+class Scene;
+class SceneObject;
+class Transform;
+struct FieldInfo;
+struct TypeInfo;
+
+class BuildPlan {
+ public:
+  // Reads the objects of a file: one root (a prefab) or a list (a scene). `where` names the
+  // file in errors. The JSON is taken apart. Throws a LoadError.
+  static std::shared_ptr<const BuildPlan> FromObject(Json root, const std::string& where);
+  static std::shared_ptr<const BuildPlan> FromList(Json objects, const std::string& where);
+
+  // The values of one component (or transform) as the file gives them, in the order they are
+  // read; shared by every object that has the same.
+  struct Fields {
+    const TypeInfo* type = nullptr;
+    std::string_view typeName;  // as written, for errors
+    int enabled = -1;           // -1: not given
+    std::vector<std::pair<const FieldInfo*, const Json*>> values;
+  };
+
+  struct Node {
+    bool instance = false;  // a prefab instance: `json` holds it
+    std::string id;         // the id in its file, empty when none
+    std::string label;      // what errors call it: its id, name or "?"
+    int end = 0;            // one past its last descendant
+    // A plain object.
+    std::string name;
+    const TypeInfo* transformType = nullptr;
+    bool hasTag = false;
+    std::string tag;
+    int layer = -1;
+    int8_t active = -1, traced = -1;
+    // A plain transform's values are read once (`direct`): position, rotation, scale as given;
+    // any other transform keeps its fields.
+    bool direct = false;
+    uint8_t given = 0;  // 1 position, 2 rotation, 4 scale
+    Vec3 position{0}, scale{1};
+    Quat rotation{1, 0, 0, 0};
+    const Fields* transform = nullptr;
+    std::vector<const Fields*> components;
+    // A prefab instance.
+    const Json* json = nullptr;
+  };
+
+  const std::vector<Node>& Nodes() const { return _nodes; }
+  // The node of an id of this file, or -1.
+  int NodeOf(std::string_view id) const;
+
+ private:
+  struct Builder;
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+
+  std::vector<Node> _nodes;
+  std::unordered_map<std::string, int, StringHash, std::equal_to<>> _ids;
+  std::vector<std::unique_ptr<Fields>> _fields;
+  std::vector<std::unique_ptr<Json>> _json;  // the parts of the file the plan keeps
+};
+
+// Builds objects from plans into a scene, staged: the scene system registers them and runs
+// their hooks afterwards. One builder serves one load (a scene, or one prefab instance): its
+// id scopes live until the load's references are resolved.
+class PlanBuilder {
+ public:
+  PlanBuilder(ObjectSystem& objects, LoadContext& ctx, Scene* scene);
+  ~PlanBuilder();
+
+  // Builds every root of the plan below `parent` (null: at the scene's root) and returns them.
+  std::vector<SceneObject*> Build(const BuildPlan& plan, Transform* parent);
+  // Every object built so far, in creation order (a failed load discards them).
+  const std::vector<SceneObject*>& Created() const { return _created; }
+
+ private:
+  class Instance;
+  void BuildNodes(const BuildPlan& plan, Instance& scope, int from, int to, Transform* parent,
+                  std::vector<SceneObject*>* roots);
+  SceneObject* BuildObject(const BuildPlan::Node& node, Transform* parent);
+  SceneObject* BuildPrefabInstance(const BuildPlan::Node& node, Transform* parent, const Instance*& built);
+  void ReadFields(const BuildPlan::Fields& fields, EngineObject* self);
+  void ApplyObjectProperties(SceneObject& o, const Json& j);
+  void AddComponents(SceneObject& o, const Json& list);
+  void ApplyOverride(SceneObject& o, const Json& change);
+  void ReadJsonFields(const TypeInfo& type, EngineObject* self, const Json& j,
+                      std::initializer_list<std::string_view> skip);
+
+  ObjectSystem& _objects;
+  LoadContext& _ctx;
+  Scene* _scene;
+  std::vector<SceneObject*> _created;
+  std::vector<std::unique_ptr<Instance>> _instances;
+  int _depth = 0;
+};
+
+}  // namespace vd
