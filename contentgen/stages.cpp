@@ -3,6 +3,7 @@
 #include "contentgen/stages.h"
 
 #include "contentgen/export.h"
+#include "contentgen/packed_mesh.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 
@@ -510,7 +511,7 @@ ordered_json StagePrefab(TypeMap map) {
 }
 
 bool WriteMesh(const fs::path& out, TypeMap map, const std::string& part, const CubeModel& model) {
-  return WriteFile(out / StageMeshPath(map, part), model.MeshJson().dump() + "\n");
+  return WriteFile(out / StageMeshPath(map, part), PackedMesh(model.MeshJson()).dump() + "\n");
 }
 
 }  // namespace

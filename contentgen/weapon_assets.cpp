@@ -2,6 +2,7 @@
 #include "contentgen/weapon_assets.h"
 
 #include "contentgen/export.h"
+#include "contentgen/packed_mesh.h"
 #include "contentgen/raster.h"
 #include "engine/core/log.h"
 #include "game/fighters/fighter_layers.h"
@@ -569,7 +570,7 @@ bool WriteWeaponAssets(const std::string& outDir) {
       ModelMeshes(hand->model, Base(set.name, left), meshes);
       if (hand->bullet) ModelMeshes(hand->bullet->model, Base(set.name, left, "bullet"), meshes);
     }
-    for (const MeshFile& m : meshes) ok &= WriteFile(out / m.path, m.json.dump() + "\n");
+    for (const MeshFile& m : meshes) ok &= WriteFile(out / m.path, PackedMesh(m.json).dump() + "\n");
     const fs::path icon = out / WeaponIconPath(set.type);
     std::error_code ec;
     fs::create_directories(icon.parent_path(), ec);

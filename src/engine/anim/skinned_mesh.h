@@ -80,12 +80,6 @@ class SkinnedMesh : public DataAsset {
   std::vector<int32_t> _triangles;
 };
 
-namespace detail {
-std::string EncodeBase64(const void* data, size_t size);
-// False when the text is not base64.
-bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out);
-}  // namespace detail
-
 template <class T>
 struct Codec<PackedArray<T>> {
   static_assert(sizeof(T) == 4);

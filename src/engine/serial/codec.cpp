@@ -5,6 +5,66 @@
 namespace vd {
 namespace detail {
 
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Sextet(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+}  // namespace
+
+std::string EncodeBase64(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  std::string out;
+  out.reserve((size + 2) / 3 * 4);
+  for (size_t i = 0; i < size; i += 3) {
+    uint32_t v = static_cast<uint32_t>(p[i]) << 16;
+    if (i + 1 < size) v |= static_cast<uint32_t>(p[i + 1]) << 8;
+    if (i + 2 < size) v |= p[i + 2];
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < size ? kAlphabet[(v >> 6) & 63] : '=';
+    out += i + 2 < size ? kAlphabet[v & 63] : '=';
+  }
+  return out;
+}
+
+bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out) {
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  uint32_t acc = 0;
+  int bits = 0;
+  size_t padding = 0;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    int s = Sextet(c);
+    if (s < 0 || padding > 0) return false;  // nothing may follow the padding
+    acc = (acc << 6) | static_cast<uint32_t>(s);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+    }
+  }
+  return padding <= 2;
+}
+
+void ReadPacked(const Json& j, LoadContext& ctx, size_t elementSize, std::vector<uint8_t>& bytes) {
+  if (!DecodeBase64(j.get_ref<const std::string&>(), bytes)) ctx.Fail("not valid base64");
+  if (bytes.size() % elementSize != 0) {
+    ctx.Fail("base64 data is not a whole number of " + std::to_string(elementSize / 4) + "-number entries");
+  }
+}
+
 float ReadFloat(const Json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("expected a number");
   return j.get<float>();
@@ -47,12 +107,41 @@ void Codec<Quat>::Read(Quat& q, const Json& j, LoadContext& ctx) {
 
 Json Codec<Quat>::Write(const Quat& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
 
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB" or "#RRGGBBAA" of hex digits only; anything else goes to sscanf as it always did.
+bool HexColor(const std::string& s, unsigned& r, unsigned& g, unsigned& b, unsigned& a) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, a};
+  for (size_t i = 1; i < s.size(); i += 2) {
+    const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    v[(i - 1) / 2] = static_cast<unsigned>(hi * 16 + lo);
+  }
+  r = v[0];
+  g = v[1];
+  b = v[2];
+  a = v[3];
+  return true;
+}
+
+}  // namespace
+
 void Codec<Color>::Read(Color& c, const Json& j, LoadContext& ctx) {
   if (j.is_string()) {
-    std::string s = j.get<std::string>();
+    const std::string& s = j.get_ref<const std::string&>();
     unsigned r = 0, g = 0, b = 0, a = 255;
     bool ok = false;
-    if (s.size() == 7 && s[0] == '#') {
+    if (HexColor(s, r, g, b, a)) {
+      ok = true;
+    } else if (s.size() == 7 && s[0] == '#') {
       ok = std::sscanf(s.c_str() + 1, "%02x%02x%02x", &r, &g, &b) == 3;
     } else if (s.size() == 9 && s[0] == '#') {
       ok = std::sscanf(s.c_str() + 1, "%02x%02x%02x%02x", &r, &g, &b, &a) == 4;

@@ -10,8 +10,11 @@
 #include "engine/serial/context.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -21,6 +24,11 @@ template <class T>
 struct Codec;
 
 namespace detail {
+std::string EncodeBase64(const void* data, size_t size);
+// False when the text is not base64.
+bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out);
+// The bytes of a packed list (base64 text), checked to be whole entries of `elementSize`.
+void ReadPacked(const Json& j, LoadContext& ctx, size_t elementSize, std::vector<uint8_t>& bytes);
 float ReadFloat(const Json& j, LoadContext& ctx);
 void ReadFloats(const Json& j, LoadContext& ctx, float* out, int minCount, int maxCount, int& count);
 Json WriteFloats(const float* v, int count);
@@ -174,9 +182,26 @@ struct Codec<Rect> {
   static Json Write(const Rect& r, SaveContext&) { return detail::WriteFloats(&r.x, 4); }
 };
 
+// Lists of numbers or of number groups (vectors, colours) that may come packed: base64 text of
+// their 32-bit values one after another, little-endian, as generated content carries them.
+template <class T>
+concept PackedElement = std::is_same_v<T, float> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+                        std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
+                        std::is_same_v<T, Color>;
+
 template <class T>
 struct Codec<std::vector<T>> {
   static void Read(std::vector<T>& v, const Json& j, LoadContext& ctx) {
+    if constexpr (PackedElement<T>) {
+      static_assert(std::endian::native == std::endian::little && std::is_trivially_copyable_v<T>);
+      if (j.is_string()) {
+        std::vector<uint8_t> bytes;
+        detail::ReadPacked(j, ctx, sizeof(T), bytes);
+        v.resize(bytes.size() / sizeof(T));
+        if (!bytes.empty()) std::memcpy(v.data(), bytes.data(), bytes.size());
+        return;
+      }
+    }
     if (!j.is_array()) ctx.Fail("expected a list");
     v.clear();
     v.resize(j.size());
