@@ -11,6 +11,7 @@
 #include "contentgen/fighter_assets.h"
 #include "contentgen/flow_sprites.h"
 #include "contentgen/humanoid.h"
+#include "contentgen/load_forms.h"
 #include "contentgen/icons.h"
 #include "contentgen/pose_assets.h"
 #include "contentgen/skins.h"
@@ -58,5 +59,7 @@ int main(int argc, char** argv) {
   ok &= contentgen::WriteWeaponAssets(out);
   ok &= contentgen::WriteBonusStage(out);
   ok &= contentgen::WriteFlowSprites(out);
+  // Last: the prefabs as written.
+  ok &= contentgen::BakePrefabs(out);
   return ok ? 0 : 1;
 }

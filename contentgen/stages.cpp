@@ -3,7 +3,7 @@
 #include "contentgen/stages.h"
 
 #include "contentgen/export.h"
-#include "contentgen/packed_mesh.h"
+#include "contentgen/load_forms.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 

@@ -2,7 +2,7 @@
 #include "contentgen/weapon_assets.h"
 
 #include "contentgen/export.h"
-#include "contentgen/packed_mesh.h"
+#include "contentgen/load_forms.h"
 #include "contentgen/raster.h"
 #include "engine/core/log.h"
 #include "game/fighters/fighter_layers.h"

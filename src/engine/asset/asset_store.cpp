@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <set>
 
 namespace vd {
@@ -132,12 +131,23 @@ std::optional<std::string> AssetStore::ReadText(std::string_view path, std::stri
     error = NotFoundText();
     return std::nullopt;
   }
-  std::ifstream in(*f, std::ios::binary);
+  std::ifstream in(*f, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot be read";
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file.
+  const std::streamoff size = in.tellg();
+  std::string text;
+  if (size > 0) {
+    text.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(text.data(), size)) {
+      error = "cannot be read";
+      return std::nullopt;
+    }
+  }
+  return text;
 }
 
 bool AssetStore::IsLoaded(std::string_view path) const {
@@ -159,6 +169,7 @@ std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::st
   if (ext == ".json") {
     auto text = ReadText(path, error);
     if (!text) return nullptr;
+    if (auto baked = BakedPrefab(path, *text)) return baked;
     Json j;
     try {
       j = Json::parse(*text);
@@ -197,6 +208,33 @@ std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::st
   if (a->Name().empty()) a->SetName(std::filesystem::path(path).stem().string());
   _cache[path] = a;
   return a;
+}
+
+std::shared_ptr<Asset> AssetStore::BakedPrefab(const std::string& path, const std::string& text) {
+  // Beside the file that was read: "<name>.plan".
+  auto file = Resolve(path);
+  if (!file) return nullptr;
+  std::filesystem::path planFile = *file;
+  planFile.replace_extension(".plan");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(planFile, ec)) return nullptr;
+  std::ifstream in(planFile, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::string baked(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  in.seekg(0);
+  if (size <= 0 || !in.read(baked.data(), size)) return nullptr;
+  std::string why;
+  auto plan = BuildPlan::FromBaked(baked, text, path, why);
+  if (!plan) {
+    Log::Info("Prefab '{}': its baked plan is not used ({}); the JSON is read", path, why);
+    return nullptr;
+  }
+  auto prefab = std::make_shared<Prefab>();
+  prefab->_plan = std::move(plan);
+  prefab->_path = path;
+  prefab->SetName(std::filesystem::path(path).stem().string());
+  _cache[path] = prefab;
+  return prefab;
 }
 
 std::shared_ptr<Asset> AssetStore::LoadDataAsset(const std::string& path, const Json& j, std::string& error) {

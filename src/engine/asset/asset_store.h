@@ -105,6 +105,8 @@ class AssetStore {
 
  private:
   std::shared_ptr<Asset> LoadFromFile(const std::string& path, std::string& error);
+  // The prefab of a JSON file from its baked plan beside it, or null (none, or not of `text`).
+  std::shared_ptr<Asset> BakedPrefab(const std::string& path, const std::string& text);
   std::shared_ptr<Asset> LoadDataAsset(const std::string& path, const Json& j, std::string& error);
   void Enable(Asset& a);
   void Disable(Asset& a);

@@ -7,6 +7,7 @@
 #include "engine/serial/codec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vd {
 namespace {
@@ -70,24 +71,30 @@ struct BuildPlan::Builder {
 
   // The fields of one component or transform, checked; `j` is kept by the plan, or shared
   // with an equal one met before.
-  const Fields* FieldsOf(const TypeInfo& type, Json&& j, std::initializer_list<std::string_view> skip, int enabled) {
+  const Fields* FieldsOf(const TypeInfo& type, Json&& j, bool component, int enabled) {
     if (auto it = shared.find(&j); it != shared.end() && it->second->type == &type) return it->second;
-    const Json* kept = Keep(std::move(j));
+    Keep(std::move(j));
+    const Fields* out = MakeFields(type, plan._json.size() - 1, component, enabled);
+    shared.emplace(plan._json.back().get(), out);
+    return out;
+  }
+
+  const Fields* MakeFields(const TypeInfo& type, size_t kept, bool component, int enabled) {
+    const Json& j = *plan._json[kept];
     auto fields = std::make_unique<Fields>();
     fields->type = &type;
     fields->enabled = enabled;
-    if (auto t = kept->find("type"); t != kept->end() && t->is_string()) fields->typeName = t->get_ref<const std::string&>();
-    for (auto& [key, value] : kept->items()) {
-      if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    fields->kept = kept;
+    if (auto t = j.find("type"); t != j.end() && t->is_string()) fields->typeName = t->get_ref<const std::string&>();
+    for (auto& [key, value] : j.items()) {
+      if (key == "type" || (component && key == "enabled")) continue;
       LoadContext::Scope scope(ctx, "field", key);
       const FieldInfo* f = type.FindField(key);
       if (!f) ctx.Fail("unknown field of " + type.name);
       fields->values.emplace_back(f, &value);
     }
     plan._fields.push_back(std::move(fields));
-    const Fields* out = plan._fields.back().get();
-    shared.emplace(kept, out);
-    return out;
+    return plan._fields.back().get();
   }
 
   // A plain transform's position, rotation and scale, read now.
@@ -182,7 +189,7 @@ struct BuildPlan::Builder {
       if (!t->is_object()) ctx.Fail("expected an object");
       Node& node = plan._nodes[static_cast<size_t>(index)];
       if (transformType != &Transform::StaticType() || !ReadDirectTransform(node, *t)) {
-        node.transform = FieldsOf(*transformType, std::move(*t), {"type"}, -1);
+        node.transform = FieldsOf(*transformType, std::move(*t), false, -1);
       }
     }
     if (auto list = j.find("components"); list != j.end()) {
@@ -204,7 +211,7 @@ struct BuildPlan::Builder {
           if (!e->is_boolean()) ctx.Fail("enabled must be true or false");
           enabled = e->get<bool>() ? 1 : 0;
         }
-        const Fields* fields = FieldsOf(*type, std::move(cj), {"type", "enabled"}, enabled);
+        const Fields* fields = FieldsOf(*type, std::move(cj), true, enabled);
         plan._nodes[static_cast<size_t>(index)].components.push_back(fields);
       }
     }
@@ -226,6 +233,241 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromList(Json objects, const std::st
   auto plan = std::make_shared<BuildPlan>();
   Builder b(*plan, where);
   for (auto& o : objects) b.Object(o);
+  return plan;
+}
+
+// --- the baked form --------------------------------------------------------------------------
+//
+// "VDPLAN01", the JSON text's size and hash, the plan's JSON parts as one JSON list, its
+// fields (which part, component or transform, the transform's type, enabled), then its
+// nodes. Numbers are little-endian; strings are a 32-bit length and their bytes.
+
+namespace {
+
+constexpr std::string_view kBakedMagic = "VDPLAN01";
+
+// A hash of the prefab's text that is the same on every machine.
+uint64_t TextHash(std::string_view text) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w = 0;
+    for (int b = 0; b < 8; ++b) w |= static_cast<uint64_t>(static_cast<uint8_t>(text[i + static_cast<size_t>(b)])) << (8 * b);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  for (; i < text.size(); ++i) h = (h ^ static_cast<uint8_t>(text[i])) * 0x100000001B3ull;
+  return h ^ (h >> 32);
+}
+
+class Writer {
+ public:
+  void U8(uint8_t v) { _out.push_back(static_cast<char>(v)); }
+  void U32(uint32_t v) {
+    for (int b = 0; b < 4; ++b) U8(static_cast<uint8_t>(v >> (8 * b)));
+  }
+  void U64(uint64_t v) {
+    for (int b = 0; b < 8; ++b) U8(static_cast<uint8_t>(v >> (8 * b)));
+  }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    U32(u);
+  }
+  void Str(std::string_view s) {
+    U32(static_cast<uint32_t>(s.size()));
+    _out.append(s);
+  }
+  std::string& Out() { return _out; }
+
+ private:
+  std::string _out;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : _in(in) {}
+  bool Ok() const { return _ok; }
+  uint8_t U8() {
+    if (_at >= _in.size()) return Bad<uint8_t>();
+    return static_cast<uint8_t>(_in[_at++]);
+  }
+  uint32_t U32() {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(U8()) << (8 * b);
+    return v;
+  }
+  uint64_t U64() {
+    uint64_t v = 0;
+    for (int b = 0; b < 8; ++b) v |= static_cast<uint64_t>(U8()) << (8 * b);
+    return v;
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32() {
+    const uint32_t u = U32();
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+  }
+  std::string_view Str() {
+    const uint32_t n = U32();
+    if (!_ok || n > _in.size() - _at) return Bad<std::string_view>();
+    std::string_view s = _in.substr(_at, n);
+    _at += n;
+    return s;
+  }
+
+ private:
+  template <class T>
+  T Bad() {
+    _ok = false;
+    return T{};
+  }
+  std::string_view _in;
+  size_t _at = 0;
+  bool _ok = true;
+};
+
+}  // namespace
+
+std::string BuildPlan::Bake(std::string_view prefabText, const std::string& where) {
+  Json j = Json::parse(prefabText, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("root")) throw LoadError(where + ": not a prefab file");
+  auto plan = FromObject(std::move(j["root"]), where);
+  std::unordered_map<const Json*, size_t> index;
+  Json parts = Json::array();
+  for (size_t i = 0; i < plan->_json.size(); ++i) {
+    index[plan->_json[i].get()] = i;
+    parts.push_back(*plan->_json[i]);
+  }
+  Writer w;
+  w.Out().append(kBakedMagic);
+  w.U64(prefabText.size());
+  w.U64(TextHash(prefabText));
+  w.Str(parts.dump());
+  w.U32(static_cast<uint32_t>(plan->_fields.size()));
+  for (auto& f : plan->_fields) {
+    w.U32(static_cast<uint32_t>(f->kept));
+    w.U8(f->type->kind == TypeKind::Component ? 1 : 0);
+    w.Str(f->type->name);
+    w.I32(f->enabled);
+  }
+  std::unordered_map<const Fields*, uint32_t> fieldIndex;
+  for (size_t i = 0; i < plan->_fields.size(); ++i) fieldIndex[plan->_fields[i].get()] = static_cast<uint32_t>(i);
+  w.U32(static_cast<uint32_t>(plan->_nodes.size()));
+  for (const Node& n : plan->_nodes) {
+    w.U8(static_cast<uint8_t>((n.instance ? 1 : 0) | (n.hasTag ? 2 : 0) | (n.direct ? 4 : 0)));
+    w.Str(n.id);
+    w.Str(n.label);
+    w.I32(n.end);
+    if (n.instance) {
+      w.U32(static_cast<uint32_t>(index.at(n.json)));
+      continue;
+    }
+    w.Str(n.name);
+    w.Str(n.transformType->name);
+    if (n.hasTag) w.Str(n.tag);
+    w.I32(n.layer);
+    w.I32(n.active);
+    w.I32(n.traced);
+    if (n.direct) {
+      w.U8(n.given);
+      for (float v : {n.position.x, n.position.y, n.position.z, n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w,
+                      n.scale.x, n.scale.y, n.scale.z}) {
+        w.F32(v);
+      }
+    }
+    w.I32(n.transform ? static_cast<int32_t>(fieldIndex.at(n.transform)) : -1);
+    w.U32(static_cast<uint32_t>(n.components.size()));
+    for (const Fields* c : n.components) w.U32(fieldIndex.at(c));
+  }
+  return std::move(w.Out());
+}
+
+std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, std::string_view prefabText,
+                                                      const std::string& where, std::string& error) {
+  if (baked.substr(0, kBakedMagic.size()) != kBakedMagic) {
+    error = "not a baked plan";
+    return nullptr;
+  }
+  Reader r(baked.substr(kBakedMagic.size()));
+  if (r.U64() != prefabText.size() || r.U64() != TextHash(prefabText)) {
+    error = "made from another text";
+    return nullptr;
+  }
+  auto plan = std::make_shared<BuildPlan>();
+  Builder b(*plan, where);
+  try {
+    Json parts = Json::parse(r.Str(), nullptr, false);
+    if (!r.Ok() || !parts.is_array()) throw LoadError("its JSON parts do not read");
+    for (auto& part : parts) b.Keep(std::move(part));
+    const uint32_t fieldCount = r.U32();
+    for (uint32_t i = 0; i < fieldCount && r.Ok(); ++i) {
+      const uint32_t kept = r.U32();
+      const bool component = r.U8() == 1;
+      const TypeInfo* type = TypeRegistry::Find(r.Str());
+      const int enabled = r.I32();
+      if (!r.Ok() || !type || kept >= plan->_json.size()) throw LoadError("a field list does not read");
+      b.MakeFields(*type, kept, component, enabled);
+    }
+    const uint32_t nodeCount = r.U32();
+    for (uint32_t i = 0; i < nodeCount && r.Ok(); ++i) {
+      Node& n = plan->_nodes.emplace_back();
+      const uint8_t flags = r.U8();
+      n.instance = flags & 1;
+      n.hasTag = flags & 2;
+      n.direct = flags & 4;
+      n.id = r.Str();
+      n.label = r.Str();
+      n.end = r.I32();
+      b.RegisterId(n.id, static_cast<int>(i));
+      if (n.instance) {
+        const uint32_t kept = r.U32();
+        if (kept >= plan->_json.size()) throw LoadError("a prefab instance does not read");
+        n.json = plan->_json[kept].get();
+        continue;
+      }
+      n.name = r.Str();
+      n.transformType = TypeRegistry::Find(r.Str());
+      if (n.hasTag) n.tag = r.Str();
+      n.layer = r.I32();
+      n.active = static_cast<int8_t>(r.I32());
+      n.traced = static_cast<int8_t>(r.I32());
+      if (n.direct) {
+        n.given = r.U8();
+        n.position = {r.F32(), r.F32(), r.F32()};
+        const float x = r.F32(), y = r.F32(), z = r.F32(), w = r.F32();
+        n.rotation = Quat(w, x, y, z);
+        n.scale = {r.F32(), r.F32(), r.F32()};
+      }
+      const int32_t transform = r.I32();
+      if (transform >= 0 && static_cast<size_t>(transform) < plan->_fields.size()) n.transform = plan->_fields[static_cast<size_t>(transform)].get();
+      const uint32_t count = r.U32();
+      for (uint32_t c = 0; c < count && r.Ok(); ++c) {
+        const uint32_t f = r.U32();
+        if (f >= plan->_fields.size()) throw LoadError("a component does not read");
+        n.components.push_back(plan->_fields[f].get());
+      }
+      if (!n.transformType || !n.transformType->isTransform) throw LoadError("a transform type does not read");
+    }
+    if (!r.Ok() || plan->_nodes.empty()) throw LoadError("it is cut short");
+    // Each node's descendants lie inside its parent's; a prefab instance has none.
+    const int count = static_cast<int>(plan->_nodes.size());
+    std::vector<int> open;
+    for (int i = 0; i < count; ++i) {
+      while (!open.empty() && open.back() <= i) open.pop_back();
+      const Node& n = plan->_nodes[static_cast<size_t>(i)];
+      if (n.end <= i || n.end > count || (!open.empty() && n.end > open.back()) || (n.instance && n.end != i + 1)) {
+        throw LoadError("its objects do not nest");
+      }
+      open.push_back(n.end);
+    }
+    if (plan->_nodes.front().end != count) throw LoadError("it is not one object");
+  } catch (const LoadError& e) {
+    error = e.what();
+    return nullptr;
+  }
   return plan;
 }
 

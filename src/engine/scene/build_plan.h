@@ -34,11 +34,21 @@ class BuildPlan {
   static std::shared_ptr<const BuildPlan> FromObject(Json root, const std::string& where);
   static std::shared_ptr<const BuildPlan> FromList(Json objects, const std::string& where);
 
+  // A prefab's plan in a compact file form, made from the prefab's JSON text (generated
+  // prefabs carry one beside them, "<name>.plan"). Throws a LoadError when the text is not a
+  // prefab that reads.
+  static std::string Bake(std::string_view prefabText, const std::string& where);
+  // The plan of a baked form, provided it was made from exactly `prefabText`; null with the
+  // reason otherwise (the caller then reads the JSON).
+  static std::shared_ptr<const BuildPlan> FromBaked(std::string_view baked, std::string_view prefabText,
+                                                    const std::string& where, std::string& error);
+
   // The values of one component (or transform) as the file gives them, in the order they are
   // read; shared by every object that has the same.
   struct Fields {
     const TypeInfo* type = nullptr;
     std::string_view typeName;  // as written, for errors
+    size_t kept = 0;            // the plan's JSON part it reads
     int enabled = -1;           // -1: not given
     std::vector<std::pair<const FieldInfo*, const Json*>> values;
   };
@@ -73,6 +83,7 @@ class BuildPlan {
 
  private:
   struct Builder;
+  struct Baking;
   struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }

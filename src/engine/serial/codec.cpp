@@ -35,8 +35,8 @@ std::string EncodeBase64(const void* data, size_t size) {
 }
 
 bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out) {
-  out.clear();
-  out.reserve(text.size() / 4 * 3);
+  out.resize(text.size() / 4 * 3 + 3);
+  uint8_t* o = out.data();
   uint32_t acc = 0;
   int bits = 0;
   size_t padding = 0;
@@ -47,14 +47,18 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out) {
       continue;
     }
     int s = Sextet(c);
-    if (s < 0 || padding > 0) return false;  // nothing may follow the padding
+    if (s < 0 || padding > 0) {  // nothing may follow the padding
+      out.clear();
+      return false;
+    }
     acc = (acc << 6) | static_cast<uint32_t>(s);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+      *o++ = static_cast<uint8_t>((acc >> bits) & 0xFF);
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return padding <= 2;
 }
 
