@@ -231,6 +231,7 @@ std::shared_ptr<Asset> AssetStore::BakedPrefab(const std::string& path, const st
   }
   auto prefab = std::make_shared<Prefab>();
   prefab->_plan = std::move(plan);
+  prefab->_baked = true;
   prefab->_path = path;
   prefab->SetName(std::filesystem::path(path).stem().string());
   _cache[path] = prefab;

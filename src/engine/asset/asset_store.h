@@ -30,6 +30,8 @@ class Prefab : public Asset {
   // Null when the root could not be read; PlanError says why.
   const BuildPlan* Plan() const { return _plan.get(); }
   const std::string& PlanError() const { return _planError; }
+  // Read from its baked plan rather than its JSON.
+  bool FromBakedPlan() const { return _baked; }
   // A prefab made at run time from an object in the prefab format (copies of live objects).
   void SetRoot(Json root);
 
@@ -37,6 +39,7 @@ class Prefab : public Asset {
   friend class AssetStore;
   std::shared_ptr<const BuildPlan> _plan;
   std::string _planError;
+  bool _baked = false;
 };
 
 class AssetStore {
