@@ -155,6 +155,8 @@ bool AssetStore::IsLoaded(std::string_view path) const {
 }
 
 std::shared_ptr<Asset> AssetStore::Acquire(std::string_view path, std::string& error) {
+  // Content names its assets by their normal paths: found as written, mostly.
+  if (auto it = _cache.find(path); it != _cache.end()) return it->second;
   std::string n = Normalize(path);
   if (n.empty()) {
     error = "'" + std::string(path) + "' is not a content path";
@@ -297,8 +299,24 @@ void AssetStore::RemoveSceneUse(const std::vector<std::shared_ptr<Asset>>& asset
   for (auto& a : assets) {
     if (--a->_sceneUsers > 0 || a->_pinned) continue;
     a->_sceneUsers = 0;
+    // The scene that goes is often loaded again at once (a reload): what it would read
+    // again the same waits.
+    if (a->Unchanging()) {
+      _unused.push_back(a);
+      continue;
+    }
     Disable(*a);
     if (!a->_path.empty()) _cache.erase(a->_path);
+  }
+}
+
+void AssetStore::ReleaseUnused() {
+  auto unused = std::move(_unused);
+  _unused.clear();
+  for (auto& a : unused) {
+    if (a->_sceneUsers > 0 || a->_pinned) continue;
+    Disable(*a);
+    if (auto it = _cache.find(a->_path); it != _cache.end() && it->second == a) _cache.erase(it);
   }
 }
 
@@ -310,6 +328,7 @@ void AssetStore::DisableAll() {
   for (auto& a : all) Disable(*a);
   _cache.clear();
   _runtime.clear();
+  _unused.clear();
 }
 
 }  // namespace vd

@@ -34,6 +34,7 @@ class Prefab : public Asset {
   bool FromBakedPlan() const { return _baked; }
   // A prefab made at run time from an object in the prefab format (copies of live objects).
   void SetRoot(Json root);
+  bool Unchanging() const override { return true; }
 
  private:
   friend class AssetStore;
@@ -86,6 +87,9 @@ class AssetStore {
   // A loaded scene starts or stops using these assets (with their dependencies).
   void AddSceneUse(const std::vector<std::shared_ptr<Asset>>& assets);
   void RemoveSceneUse(const std::vector<std::shared_ptr<Asset>>& assets);
+  // Lets go of the unchanging assets that no loaded scene uses any more (they wait for this
+  // so that a scene unloaded and loaded again finds them read).
+  void ReleaseUnused();
   // Every asset that `asset` references, transitively, itself included.
   void CollectClosure(const std::shared_ptr<Asset>& asset, std::vector<std::shared_ptr<Asset>>& out) const;
 
@@ -117,6 +121,7 @@ class AssetStore {
   std::vector<std::filesystem::path> _dirs;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> _cache;
   std::vector<std::shared_ptr<Asset>> _runtime;
+  std::vector<std::shared_ptr<Asset>> _unused;  // unchanging assets no scene uses, until ReleaseUnused
 };
 
 }  // namespace vd

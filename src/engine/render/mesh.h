@@ -49,6 +49,8 @@ class Mesh : public DataAsset {
   bool IsBuiltin() const { return _builtin; }
 
   void OnAfterLoad() override { Apply(); }
+  // Loaded meshes are never edited (a mesh made in code is no asset of a file).
+  bool Unchanging() const override { return true; }
 
  private:
   Vec3 _boundsMin{0}, _boundsMax{0};

@@ -122,6 +122,8 @@ void SceneSystem::ProcessOperations() {
   auto callbacks = std::move(op->_callbacks);
   op->_callbacks.clear();
   for (auto& cb : callbacks) cb(*op);
+  // Prefabs that the scenes unloaded used wait until the requests of the moment are done.
+  if (_pending.empty()) _assets.ReleaseUnused();
 }
 
 std::vector<std::string> SceneSystem::AvailableScenes() const {
@@ -357,6 +359,7 @@ void SceneSystem::UnloadEverything() {
   _assets.RemoveSceneUse(_survival->_assets);
   _survival->_assets.clear();
   _pending.clear();
+  _assets.ReleaseUnused();
 }
 
 }  // namespace vd
