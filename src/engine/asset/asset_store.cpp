@@ -23,7 +23,7 @@ void ReadObjectFields(const TypeInfo& type, void* self, const Json& j, LoadConte
     for (const char* s : skip) skipped = skipped || key == s;
     if (skipped) continue;
     const FieldInfo* f = type.FindField(key);
-    LoadContext::Scope scope(ctx, "field '" + key + "'");
+    LoadContext::Scope scope(ctx, "field", key);
     if (!f) ctx.Fail("unknown field of " + type.name);
     f->read(self, value, ctx);
   }

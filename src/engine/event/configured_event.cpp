@@ -30,7 +30,7 @@ void ReadConfiguredCalls(std::vector<ConfiguredCall>& calls, const Json& j, Load
   if (!j.is_array()) ctx.Fail("expected a list of calls");
   calls.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
-    LoadContext::Scope s(ctx, "call " + std::to_string(i));
+    LoadContext::Scope s(ctx, "call", i);
     const Json& cj = j[i];
     if (!cj.is_object() || !cj.contains("target") || !cj.contains("method") || !cj["method"].is_string()) {
       ctx.Fail("a call needs \"target\" and \"method\"");

@@ -87,6 +87,11 @@ void ObjectSystem::LinkStaged(SceneObject& child, Transform& parent) {
   parent._children.push_back(child._transform);
 }
 
+void ObjectSystem::ReserveStaged(SceneObject& o, size_t components, size_t children) {
+  o._components.reserve(components);
+  o._transform->_children.reserve(children);
+}
+
 void ObjectSystem::MoveRootToScene(SceneObject& root, Scene& scene) {
   if (root._transform->_parent || root._scene == &scene) return;
   if (root._scene) std::erase(root._scene->_roots, &root);

@@ -27,6 +27,8 @@ class ObjectSystem {
   // way, then calls Register and RunPendingLifecycle.
   SceneObject* CreateStaged(std::string_view name, Scene* scene, const TypeInfo* transformType);
   void LinkStaged(SceneObject& child, Transform& parent);
+  // Room for what a staged object will hold, so that its lists grow once.
+  void ReserveStaged(SceneObject& object, size_t components, size_t children);
   void Register(SceneObject* root);
   // Creation and enable for every active, not yet created component below `root`, in
   // hierarchy order.

@@ -7,6 +7,8 @@
 #include "engine/serial/codec.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <cstring>
 
 namespace vd {
@@ -20,6 +22,16 @@ constexpr std::string_view kInstanceKeys[] = {"id",        "prefab",    "name", 
                                               "active",    "transform", "overrides", "components", "trace"};
 constexpr std::string_view kOverrideKeys[] = {"name",       "tag",           "layer", "active", "transform",
                                               "components", "addComponents", "trace"};
+
+// Tags are few: every node that has one points at the same text.
+const std::string* InternTag(std::string_view tag) {
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> tags;
+  std::lock_guard lock(mutex);
+  auto it = tags.find(tag);
+  if (it == tags.end()) it = tags.emplace(tag).first;
+  return &*it;
+}
 
 template <size_t N>
 bool OneOf(std::string_view key, const std::string_view (&keys)[N]) {
@@ -128,9 +140,10 @@ struct BuildPlan::Builder {
       auto id = j.find("id");
       if (id != j.end() && id->is_string()) node.id = id->get<std::string>();
       auto name = j.find("name");
-      node.label = !node.id.empty() ? node.id : name != j.end() && name->is_string() ? name->get<std::string>() : "?";
+      node.named = name != j.end() && name->is_string();
+      if (node.named) node.name = name->get<std::string>();
     }
-    const std::string label = plan._nodes[static_cast<size_t>(index)].label;
+    const std::string label(plan._nodes[static_cast<size_t>(index)].Label());
     LoadContext::Scope scope(ctx, "object", label);
     if (j.contains("prefab")) {
       Instance(j, index);
@@ -160,20 +173,19 @@ struct BuildPlan::Builder {
       Node& node = plan._nodes[static_cast<size_t>(index)];
       node.transformType = transformType;
       auto name = j.find("name");
-      node.name = name != j.end() && name->is_string() ? name->get<std::string>() : node.id;
+      if (!node.named) node.name = node.id;
       if (node.name.empty()) node.name = "Object";
       RegisterId(node.id, index);
       if (name != j.end() && !name->is_string()) ctx.Fail("name must be a text");
       if (auto tag = j.find("tag"); tag != j.end()) {
         if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>())) ctx.Fail("unknown tag " + tag->dump());
-        node.tag = tag->get<std::string>();
-        node.hasTag = true;
+        node.tag = InternTag(tag->get_ref<const std::string&>());
       }
       if (auto layer = j.find("layer"); layer != j.end()) {
         if (!layer->is_number_integer() || layer->get<int>() < 0 || layer->get<int>() > 31) {
           ctx.Fail("layer must be a whole number in 0..31");
         }
-        node.layer = layer->get<int>();
+        node.layer = static_cast<int8_t>(layer->get<int>());
       }
       if (auto active = j.find("active"); active != j.end()) {
         if (!active->is_boolean()) ctx.Fail("active must be true or false");
@@ -192,6 +204,7 @@ struct BuildPlan::Builder {
         node.transform = FieldsOf(*transformType, std::move(*t), false, -1);
       }
     }
+    std::vector<const Fields*> components;
     if (auto list = j.find("components"); list != j.end()) {
       if (!list->is_array()) ctx.Fail("components must be a list");
       for (size_t i = 0; i < list->size(); ++i) {
@@ -211,12 +224,18 @@ struct BuildPlan::Builder {
           if (!e->is_boolean()) ctx.Fail("enabled must be true or false");
           enabled = e->get<bool>() ? 1 : 0;
         }
-        const Fields* fields = FieldsOf(*type, std::move(cj), true, enabled);
-        plan._nodes[static_cast<size_t>(index)].components.push_back(fields);
+        components.push_back(FieldsOf(*type, std::move(cj), true, enabled));
       }
+    }
+    {
+      Node& node = plan._nodes[static_cast<size_t>(index)];
+      node.firstComponent = static_cast<uint32_t>(plan._components.size());
+      node.componentCount = static_cast<uint32_t>(components.size());
+      plan._components.insert(plan._components.end(), components.begin(), components.end());
     }
     if (auto children = j.find("children"); children != j.end()) {
       if (!children->is_array()) ctx.Fail("children must be a list");
+      plan._nodes[static_cast<size_t>(index)].childCount = static_cast<uint32_t>(children->size());
       for (auto& child : *children) Object(child);
     }
   }
@@ -244,7 +263,7 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromList(Json objects, const std::st
 
 namespace {
 
-constexpr std::string_view kBakedMagic = "VDPLAN01";
+constexpr std::string_view kBakedMagic = "VDPLAN02";
 
 // A hash of the prefab's text that is the same on every machine.
 uint64_t TextHash(std::string_view text) {
@@ -357,17 +376,17 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   for (size_t i = 0; i < plan->_fields.size(); ++i) fieldIndex[plan->_fields[i].get()] = static_cast<uint32_t>(i);
   w.U32(static_cast<uint32_t>(plan->_nodes.size()));
   for (const Node& n : plan->_nodes) {
-    w.U8(static_cast<uint8_t>((n.instance ? 1 : 0) | (n.hasTag ? 2 : 0) | (n.direct ? 4 : 0)));
+    w.U8(static_cast<uint8_t>((n.instance ? 1 : 0) | (n.tag ? 2 : 0) | (n.direct ? 4 : 0) | (n.named ? 8 : 0)));
     w.Str(n.id);
-    w.Str(n.label);
+    w.Str(n.name);
     w.I32(n.end);
     if (n.instance) {
       w.U32(static_cast<uint32_t>(index.at(n.json)));
       continue;
     }
-    w.Str(n.name);
     w.Str(n.transformType->name);
-    if (n.hasTag) w.Str(n.tag);
+    if (n.tag) w.Str(*n.tag);
+    w.U32(n.childCount);
     w.I32(n.layer);
     w.I32(n.active);
     w.I32(n.traced);
@@ -379,8 +398,8 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
       }
     }
     w.I32(n.transform ? static_cast<int32_t>(fieldIndex.at(n.transform)) : -1);
-    w.U32(static_cast<uint32_t>(n.components.size()));
-    for (const Fields* c : n.components) w.U32(fieldIndex.at(c));
+    w.U32(n.componentCount);
+    for (const Fields* c : plan->Components(n)) w.U32(fieldIndex.at(c));
   }
   return std::move(w.Out());
 }
@@ -416,10 +435,11 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       Node& n = plan->_nodes.emplace_back();
       const uint8_t flags = r.U8();
       n.instance = flags & 1;
-      n.hasTag = flags & 2;
+      const bool tagged = flags & 2;
       n.direct = flags & 4;
+      n.named = flags & 8;
       n.id = r.Str();
-      n.label = r.Str();
+      n.name = r.Str();
       n.end = r.I32();
       b.RegisterId(n.id, static_cast<int>(i));
       if (n.instance) {
@@ -428,10 +448,14 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
         n.json = plan->_json[kept].get();
         continue;
       }
-      n.name = r.Str();
       n.transformType = TypeRegistry::Find(r.Str());
-      if (n.hasTag) n.tag = r.Str();
-      n.layer = r.I32();
+      if (tagged) {
+        const std::string_view tag = r.Str();
+        if (!tags::IsKnown(tag)) throw LoadError("a tag does not read");
+        n.tag = InternTag(tag);
+      }
+      n.childCount = r.U32();
+      n.layer = static_cast<int8_t>(r.I32());
       n.active = static_cast<int8_t>(r.I32());
       n.traced = static_cast<int8_t>(r.I32());
       if (n.direct) {
@@ -444,10 +468,12 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       const int32_t transform = r.I32();
       if (transform >= 0 && static_cast<size_t>(transform) < plan->_fields.size()) n.transform = plan->_fields[static_cast<size_t>(transform)].get();
       const uint32_t count = r.U32();
+      n.firstComponent = static_cast<uint32_t>(plan->_components.size());
+      n.componentCount = count;
       for (uint32_t c = 0; c < count && r.Ok(); ++c) {
         const uint32_t f = r.U32();
         if (f >= plan->_fields.size()) throw LoadError("a component does not read");
-        n.components.push_back(plan->_fields[f].get());
+        plan->_components.push_back(plan->_fields[f].get());
       }
       if (!n.transformType || !n.transformType->isTransform) throw LoadError("a transform type does not read");
     }
@@ -509,6 +535,8 @@ PlanBuilder::PlanBuilder(ObjectSystem& objects, LoadContext& ctx, Scene* scene)
 PlanBuilder::~PlanBuilder() = default;
 
 std::vector<SceneObject*> PlanBuilder::Build(const BuildPlan& plan, Transform* parent) {
+  // Every JSON read here belongs to a plan that outlives the load.
+  _ctx.SetReadsKept(true);
   _instances.push_back(std::make_unique<Instance>(plan));
   Instance& scope = *_instances.back();
   const IdScope* saved = _ctx.CurrentScope();
@@ -524,14 +552,14 @@ void PlanBuilder::BuildNodes(const BuildPlan& plan, Instance& scope, int from, i
   const auto& nodes = plan.Nodes();
   for (int i = from; i < to; i = nodes[static_cast<size_t>(i)].end) {
     const BuildPlan::Node& node = nodes[static_cast<size_t>(i)];
-    LoadContext::Scope where(_ctx, "object", node.label);
+    LoadContext::Scope where(_ctx, "object", node.Label());
     SceneObject* o;
     if (node.instance) {
       const Instance* inner = nullptr;
       o = BuildPrefabInstance(node, parent, inner);
       if (!node.id.empty()) scope.nested.emplace_back(i, inner);
     } else {
-      o = BuildObject(node, parent);
+      o = BuildObject(plan, node, parent);
       scope.objects[static_cast<size_t>(i)] = o;
       BuildNodes(plan, scope, i + 1, node.end, &o->GetTransform(), nullptr);
     }
@@ -547,11 +575,12 @@ void PlanBuilder::ReadFields(const BuildPlan::Fields& fields, EngineObject* self
   }
 }
 
-SceneObject* PlanBuilder::BuildObject(const BuildPlan::Node& node, Transform* parent) {
+SceneObject* PlanBuilder::BuildObject(const BuildPlan& plan, const BuildPlan::Node& node, Transform* parent) {
   SceneObject* o = _objects.CreateStaged(node.name, _scene, node.transformType);
+  _objects.ReserveStaged(*o, node.componentCount + 1, node.childCount);
   _created.push_back(o);
   if (parent) _objects.LinkStaged(*o, *parent);
-  if (node.hasTag) o->SetTag(node.tag);
+  if (node.tag) o->SetTag(*node.tag);
   if (node.layer >= 0) o->SetLayer(node.layer);
   if (node.active >= 0) o->SetActive(node.active == 1);  // staged: only the flag changes
   if (node.traced >= 0) o->SetTraced(node.traced == 1);
@@ -565,7 +594,7 @@ SceneObject* PlanBuilder::BuildObject(const BuildPlan::Node& node, Transform* pa
     LoadContext::Scope scope(_ctx, "transform");
     ReadFields(*node.transform, &t);
   }
-  for (const BuildPlan::Fields* fields : node.components) {
+  for (const BuildPlan::Fields* fields : plan.Components(node)) {
     LoadContext::Scope scope(_ctx, "component", fields->typeName);
     Component* c = _objects.AddComponentStaged(*o, *fields->type);
     if (!c) _ctx.Fail("component could not be added");

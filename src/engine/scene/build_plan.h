@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,30 +55,32 @@ class BuildPlan {
   };
 
   struct Node {
-    bool instance = false;  // a prefab instance: `json` holds it
-    std::string id;         // the id in its file, empty when none
-    std::string label;      // what errors call it: its id, name or "?"
-    int end = 0;            // one past its last descendant
-    // A plain object.
-    std::string name;
+    std::string id;    // the id in its file, empty when none
+    std::string name;  // a plain object's name; a prefab instance's as written, if any
     const TypeInfo* transformType = nullptr;
-    bool hasTag = false;
-    std::string tag;
-    int layer = -1;
-    int8_t active = -1, traced = -1;
+    const std::string* tag = nullptr;  // null: not given
+    const Fields* transform = nullptr;
+    const Json* json = nullptr;  // a prefab instance: its JSON
+    int end = 0;                 // one past its last descendant
+    uint32_t firstComponent = 0, componentCount = 0, childCount = 0;
+    int8_t layer = -1, active = -1, traced = -1;
+    bool instance = false;
+    bool named = false;  // a name is written
     // A plain transform's values are read once (`direct`): position, rotation, scale as given;
     // any other transform keeps its fields.
     bool direct = false;
     uint8_t given = 0;  // 1 position, 2 rotation, 4 scale
     Vec3 position{0}, scale{1};
     Quat rotation{1, 0, 0, 0};
-    const Fields* transform = nullptr;
-    std::vector<const Fields*> components;
-    // A prefab instance.
-    const Json* json = nullptr;
+
+    // What errors call it: its id, name or "?".
+    std::string_view Label() const { return !id.empty() ? std::string_view(id) : named ? std::string_view(name) : "?"; }
   };
 
   const std::vector<Node>& Nodes() const { return _nodes; }
+  std::span<const Fields* const> Components(const Node& n) const {
+    return {_components.data() + n.firstComponent, n.componentCount};
+  }
   // The node of an id of this file, or -1.
   int NodeOf(std::string_view id) const;
 
@@ -92,6 +95,7 @@ class BuildPlan {
   std::vector<Node> _nodes;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> _ids;
   std::vector<std::unique_ptr<Fields>> _fields;
+  std::vector<const Fields*> _components;  // each node's, one after another
   std::vector<std::unique_ptr<Json>> _json;  // the parts of the file the plan keeps
 };
 
@@ -112,7 +116,7 @@ class PlanBuilder {
   class Instance;
   void BuildNodes(const BuildPlan& plan, Instance& scope, int from, int to, Transform* parent,
                   std::vector<SceneObject*>* roots);
-  SceneObject* BuildObject(const BuildPlan::Node& node, Transform* parent);
+  SceneObject* BuildObject(const BuildPlan& plan, const BuildPlan::Node& node, Transform* parent);
   SceneObject* BuildPrefabInstance(const BuildPlan::Node& node, Transform* parent, const Instance*& built);
   void ReadFields(const BuildPlan::Fields& fields, EngineObject* self);
   void ApplyObjectProperties(SceneObject& o, const Json& j);

@@ -24,6 +24,11 @@ void LoadContext::Push(Frame frame) {
   _stackNodes.push_back(-1);
 }
 
+void LoadContext::PushLabel(std::string label) {
+  _texts.push_back(std::move(label));
+  Push({nullptr, _texts.back(), -1});
+}
+
 void LoadContext::Pop() {
   _stack.pop_back();
   _stackNodes.pop_back();
@@ -43,12 +48,10 @@ int LoadContext::Snapshot() {
 
 void LoadContext::Append(std::string& out, const Frame& f) {
   out += ": ";
-  if (!f.label.empty()) {
-    out += f.label;
-  } else if (f.index >= 0 && f.kind.empty()) {
-    out += "[" + std::to_string(f.index) + "]";
-  } else if (f.index >= 0) {
-    out += std::string(f.kind) + " " + std::to_string(f.index);
+  if (f.index >= 0) {
+    out += f.kind ? std::string(f.kind) + " " + std::to_string(f.index) : "[" + std::to_string(f.index) + "]";
+  } else if (!f.kind) {
+    out += f.name;
   } else if (f.name.data()) {
     out += std::string(f.kind) + " '" + std::string(f.name) + "'";
   } else {
@@ -101,23 +104,31 @@ SceneObject* LoadContext::ResolveObject(const IdScope* scope, std::string_view i
 void LoadContext::Defer(std::function<void()> fixup) {
   Fixup f;
   f.where = Snapshot();
-  f.work = std::move(fixup);
-  _deferred.push_back(std::move(f));
+  f.work = _work.size();
+  _work.push_back(std::move(fixup));
+  _deferred.push_back(f);
 }
 
-void LoadContext::DeferReference(void* target, std::string id, AssignReference assign) {
+void LoadContext::DeferReference(void* target, std::string_view id, AssignReference assign) {
   Fixup f;
   f.where = Snapshot();
   f.target = target;
   f.assign = assign;
   f.scope = _scope;
-  f.id = std::move(id);
-  _deferred.push_back(std::move(f));
+  if (_readsKept) {
+    f.id = id;
+  } else {
+    _texts.emplace_back(id);
+    f.id = _texts.back();
+  }
+  _deferred.push_back(f);
 }
 
 void LoadContext::RunDeferred() {
   auto deferred = std::move(_deferred);
+  auto work = std::move(_work);
   _deferred.clear();
+  _work.clear();
   // The fix-ups run outside every scope of the load: each names its own place.
   auto stack = std::move(_stack);
   auto stackNodes = std::move(_stackNodes);
@@ -128,10 +139,10 @@ void LoadContext::RunDeferred() {
     _replaying = f.where;
     if (f.assign) {
       SceneObject* o = ResolveObject(f.scope, f.id);
-      if (!o) Fail("reference to a missing object '" + f.id + "'");
+      if (!o) Fail("reference to a missing object '" + std::string(f.id) + "'");
       f.assign(f.target, *o, f.id, *this);
     } else {
-      f.work();
+      work[f.work]();
     }
   }
   _replaying = saved;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -46,18 +47,18 @@ class LoadContext {
   [[noreturn]] void Fail(std::string_view message) const;
   std::string Where() const;
 
-  // One step of the place named in errors: "object 'tank'" from ("object", "tank"), "[3]"
-  // from an index, "call 3" from ("call", 3), or a whole label. Only the label form costs a
-  // copy: the others keep views of the caller's text, which must outlive the load's fix-ups.
+  // One step of the place named in errors: "transform" from ("transform"), "object 'tank'"
+  // from ("object", "tank"), "[3]" from an index, "call 3" from ("call", 3), or a whole label.
+  // Only the label form costs a copy: the others keep views of the caller's text, which must
+  // outlive the load's fix-ups.
   class Scope {
    public:
-    Scope(LoadContext& ctx, std::string label) : _ctx(ctx) { _ctx.Push({{}, {}, -1, std::move(label)}); }
-    Scope(LoadContext& ctx, std::string_view kind, std::string_view name) : _ctx(ctx) {
-      _ctx.Push({kind, name, -1, {}});
-    }
-    Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx.Push({{}, {}, static_cast<int64_t>(index), {}}); }
-    Scope(LoadContext& ctx, std::string_view kind, size_t index) : _ctx(ctx) {
-      _ctx.Push({kind, {}, static_cast<int64_t>(index), {}});
+    Scope(LoadContext& ctx, std::string label) : _ctx(ctx) { _ctx.PushLabel(std::move(label)); }
+    Scope(LoadContext& ctx, const char* kind) : _ctx(ctx) { _ctx.Push({kind, {}, -1}); }
+    Scope(LoadContext& ctx, const char* kind, std::string_view name) : _ctx(ctx) { _ctx.Push({kind, name, -1}); }
+    Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx.Push({nullptr, {}, static_cast<int64_t>(index)}); }
+    Scope(LoadContext& ctx, const char* kind, size_t index) : _ctx(ctx) {
+      _ctx.Push({kind, {}, static_cast<int64_t>(index)});
     }
     ~Scope() { _ctx.Pop(); }
     Scope(const Scope&) = delete;
@@ -89,15 +90,17 @@ class LoadContext {
   // A reference to the object `id` names in the current scope, filled in once every object
   // of the load exists; `assign` stores the object (or fails the load naming the field).
   using AssignReference = void (*)(void* target, SceneObject& object, std::string_view id, LoadContext& ctx);
-  void DeferReference(void* target, std::string id, AssignReference assign);
+  void DeferReference(void* target, std::string_view id, AssignReference assign);
   void RunDeferred();
+  // The JSON read from now on lives until RunDeferred is done (the scene builder's): the
+  // references keep views of their ids instead of copies.
+  void SetReadsKept(bool kept) { _readsKept = kept; }
 
  private:
   struct Frame {
-    std::string_view kind;
+    const char* kind = nullptr;  // null: `name` is a whole label
     std::string_view name;
     int64_t index = -1;
-    std::string label;
   };
   struct Node {
     int parent;
@@ -106,12 +109,13 @@ class LoadContext {
   struct Fixup {
     int where = -1;
     void* target = nullptr;
-    AssignReference assign = nullptr;
+    AssignReference assign = nullptr;  // null: the work at index `work`
     const IdScope* scope = nullptr;
-    std::string id;
-    std::function<void()> work;
+    std::string_view id;
+    size_t work = 0;
   };
   void Push(Frame frame);
+  void PushLabel(std::string label);
   void Pop();
   // The place now, kept for a fix-up: the frames on the stack become nodes of a tree shared
   // by every fix-up made below them.
@@ -123,12 +127,15 @@ class LoadContext {
   std::vector<Frame> _stack;
   std::vector<int> _stackNodes;  // the node of each stack frame, -1 until a fix-up needs it
   std::vector<Node> _nodes;
+  std::deque<std::string> _texts;  // labels and ids the context keeps itself
   int _replaying = -1;  // while a fix-up runs: the place it was made at
   std::vector<std::shared_ptr<Asset>> _usedAssets;
   std::unordered_set<const Asset*> _used;
   const IdScope* _scope = nullptr;
   std::unique_ptr<IdScope> _liveOnly;
   std::vector<Fixup> _deferred;
+  std::vector<std::function<void()>> _work;
+  bool _readsKept = false;
 };
 
 class SaveContext {

@@ -117,10 +117,10 @@ TEST_F(BuildPlans, EqualComponentsShareOneEntry) {
     if (n.id == "c") c = &n;
   }
   ASSERT_TRUE(b && c);
-  ASSERT_EQ(b->components.size(), 2u);
-  EXPECT_EQ(b->components[0], c->components[0]);
-  EXPECT_EQ(b->components[1], c->components[1]);
-  EXPECT_NE(b->components[1], nodes.front().components[0]) << "another value of the same type";
+  ASSERT_EQ(plan->Components(*b).size(), 2u);
+  EXPECT_EQ(plan->Components(*b)[0], plan->Components(*c)[0]);
+  EXPECT_EQ(plan->Components(*b)[1], plan->Components(*c)[1]);
+  EXPECT_NE(plan->Components(*b)[1], plan->Components(nodes.front())[0]) << "another value of the same type";
   EXPECT_TRUE(b->direct) << "a plain transform's values are read once";
   EXPECT_NE(b->position, c->position);
 }
