@@ -245,6 +245,7 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromObject(Json root, const std::str
   auto plan = std::make_shared<BuildPlan>();
   Builder b(*plan, where);
   b.Object(root);
+  plan->Trim();
   return plan;
 }
 
@@ -252,7 +253,15 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromList(Json objects, const std::st
   auto plan = std::make_shared<BuildPlan>();
   Builder b(*plan, where);
   for (auto& o : objects) b.Object(o);
+  plan->Trim();
   return plan;
+}
+
+void BuildPlan::Trim() {
+  _nodes.shrink_to_fit();
+  _components.shrink_to_fit();
+  _fields.shrink_to_fit();
+  _json.shrink_to_fit();
 }
 
 // --- the baked form --------------------------------------------------------------------------
@@ -420,8 +429,10 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
   try {
     Json parts = Json::parse(r.Str(), nullptr, false);
     if (!r.Ok() || !parts.is_array()) throw LoadError("its JSON parts do not read");
+    plan->_json.reserve(parts.size());
     for (auto& part : parts) b.Keep(std::move(part));
     const uint32_t fieldCount = r.U32();
+    if (fieldCount <= baked.size()) plan->_fields.reserve(fieldCount);
     for (uint32_t i = 0; i < fieldCount && r.Ok(); ++i) {
       const uint32_t kept = r.U32();
       const bool component = r.U8() == 1;
@@ -431,6 +442,7 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       b.MakeFields(*type, kept, component, enabled);
     }
     const uint32_t nodeCount = r.U32();
+    if (nodeCount <= baked.size()) plan->_nodes.reserve(nodeCount);
     for (uint32_t i = 0; i < nodeCount && r.Ok(); ++i) {
       Node& n = plan->_nodes.emplace_back();
       const uint8_t flags = r.U8();
@@ -478,6 +490,7 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       if (!n.transformType || !n.transformType->isTransform) throw LoadError("a transform type does not read");
     }
     if (!r.Ok() || plan->_nodes.empty()) throw LoadError("it is cut short");
+    plan->_components.shrink_to_fit();
     // Each node's descendants lie inside its parent's; a prefab instance has none.
     const int count = static_cast<int>(plan->_nodes.size());
     std::vector<int> open;

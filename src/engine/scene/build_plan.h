@@ -86,7 +86,8 @@ class BuildPlan {
 
  private:
   struct Builder;
-  struct Baking;
+  // Gives back the room its lists grew into.
+  void Trim();
   struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }

@@ -126,14 +126,16 @@ class LoadContext {
   AssetStore* _assets;
   std::vector<Frame> _stack;
   std::vector<int> _stackNodes;  // the node of each stack frame, -1 until a fix-up needs it
-  std::vector<Node> _nodes;
+  // Deques: a load makes tens of thousands of these, and a list that doubles holds both
+  // copies at once while it grows.
+  std::deque<Node> _nodes;
   std::deque<std::string> _texts;  // labels and ids the context keeps itself
   int _replaying = -1;  // while a fix-up runs: the place it was made at
   std::vector<std::shared_ptr<Asset>> _usedAssets;
   std::unordered_set<const Asset*> _used;
   const IdScope* _scope = nullptr;
   std::unique_ptr<IdScope> _liveOnly;
-  std::vector<Fixup> _deferred;
+  std::deque<Fixup> _deferred;
   std::vector<std::function<void()>> _work;
   bool _readsKept = false;
 };
