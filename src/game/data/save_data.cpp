@@ -31,6 +31,14 @@ nlohmann::ordered_json SaveData::ToJson() const {
   auto weapons = nlohmann::ordered_json::array();
   for (TypeWeapon w : DataWeapons) weapons.push_back(static_cast<int>(w));
   j["DataWeapons"] = weapons;
+  if (CoinOwed != 0) j["CoinOwed"] = CoinOwed;
+  if (!PendingPrefs.empty()) {
+    auto prefs = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : PendingPrefs) {
+      std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+    }
+    j["PendingPrefs"] = prefs;
+  }
   return j;
 }
 
@@ -80,8 +88,14 @@ struct Reader {
     return !v.is_number_unsigned() || v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   }
 
-  void Int64(const char* name, int64_t& out) {
-    const nlohmann::json* v = Member(name);
+  // An optional field: absent, it keeps its default without a note.
+  const nlohmann::json* Optional(const char* name) {
+    auto it = j.find(name);
+    return it == j.end() ? nullptr : &*it;
+  }
+
+  void Int64(const char* name, int64_t& out, bool optional = false) {
+    const nlohmann::json* v = optional ? Optional(name) : Member(name);
     if (!v) return;
     if (FitsInt64(*v)) {
       out = v->get<int64_t>();
@@ -156,6 +170,31 @@ struct Reader {
     }
     out = std::move(list);
   }
+
+  // An optional object of preference entries, each a whole number (32 bits) or a text; an
+  // entry of another kind is dropped with a note.
+  void Prefs(const char* name, PrefEntries& out) {
+    const nlohmann::json* v = Optional(name);
+    if (!v) return;
+    if (!v->is_object()) {
+      notes.repaired.push_back(fmt::format("'{}' is {}, not an object; the default (none) is used", name, Shown(*v)));
+      return;
+    }
+    PrefEntries entries;
+    for (auto it = v->begin(); it != v->end(); ++it) {
+      const nlohmann::json& e = it.value();
+      if (e.is_string()) {
+        entries[it.key()] = e.get<std::string>();
+      } else if (FitsInt64(e) && e.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                 e.get<int64_t>() <= std::numeric_limits<int>::max()) {
+        entries[it.key()] = e.get<int>();
+      } else {
+        notes.repaired.push_back(
+            fmt::format("'{}' entry '{}' is {}, not a whole number or a text; dropped", name, it.key(), Shown(e)));
+      }
+    }
+    out = std::move(entries);
+  }
 };
 
 }  // namespace
@@ -178,6 +217,8 @@ bool SaveData::FromJson(const nlohmann::json& j, SaveData& out, std::string& err
   r.Enum("WeaponSelected", d.WeaponSelected);
   r.EnumList("DataSkins", d.DataSkins);
   r.EnumList("DataWeapons", d.DataWeapons);
+  r.Int64("CoinOwed", d.CoinOwed, true);
+  r.Prefs("PendingPrefs", d.PendingPrefs);
   out = std::move(d);
   return true;
 }
@@ -253,6 +294,11 @@ bool RepairSaveData(SaveData& d, std::string_view source) {
   if (d.Coin < 0) {
     vd::Log::Warning("{}: 'Coin' = {} is below 0; set to 0", source, d.Coin);
     d.Coin = 0;
+    repaired = true;
+  }
+  if (d.CoinOwed < 0) {
+    vd::Log::Warning("{}: 'CoinOwed' = {} is below 0; set to 0", source, d.CoinOwed);
+    d.CoinOwed = 0;
     repaired = true;
   }
   if (!vd::EnumIsDefined<TypeSkin>(static_cast<int>(d.SkinSelected))) {

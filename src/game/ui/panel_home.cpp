@@ -3,6 +3,7 @@
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
 #include "game/core/static.h"
+#include "game/ui/collection_system.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_setting.h"
 #include "game/ui/panel_shop.h"
@@ -16,6 +17,7 @@ void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) {
   t.Field("_goNotifySpin", &PanelHome::_goNotifySpin);
   t.Field("_goNotifyDailyReward", &PanelHome::_goNotifyDailyReward);
   t.Field("_btnClockCountSpin", &PanelHome::_btnClockCountSpin);
+  t.Field("_collectionSystem", &PanelHome::_collectionSystem);
   t.Method("Start_OnClick", &PanelHome::Start_OnClick);
   t.Method("Setting_OnClick", &PanelHome::Setting_OnClick);
   t.Method("Spin_OnClick", &PanelHome::Spin_OnClick);
@@ -37,6 +39,8 @@ void PanelHome::OnFirstFrame() {
     _goNotifyDailyReward->SetActive(PanelDailyReward::IsCanShow() && Static::IsCheckDailyReward);
   }
 }
+
+CollectionSystem* PanelHome::CoinFlight() const { return _collectionSystem.Get(); }
 
 void PanelHome::Start_OnClick() { screen_flow::StartGame(); }
 

@@ -2,6 +2,8 @@
 // starts the level, opens the settings, the spin wheel, the daily reward and the shop (on its
 // coin, skin or weapon tab); none of these closes it. The level controller closes it when the
 // level starts. Two dots tell of a free spin and of a daily reward that was offered and left.
+// Its coin flight shows coins a won wave was still owed when the game stopped, paid as the
+// scene is ready.
 #pragma once
 
 #include "game/ui/ui_manager.h"
@@ -13,6 +15,7 @@ class SceneObject;
 namespace game {
 
 class ButtonClockCount;
+class CollectionSystem;
 
 class PanelHome : public PanelBase {
   VD_TYPE(PanelHome, PanelBase)
@@ -27,6 +30,8 @@ class PanelHome : public PanelBase {
   void Skin_OnClick();
   void Weapon_OnClick();
 
+  CollectionSystem* CoinFlight() const;
+
  protected:
   void OnFirstFrame() override;
 
@@ -37,6 +42,7 @@ class PanelHome : public PanelBase {
   vd::Ref<vd::SceneObject> _goNotifyDailyReward;
   // The free spin's cooldown on the spin screen.
   vd::Ref<ButtonClockCount> _btnClockCountSpin;
+  vd::Ref<CollectionSystem> _collectionSystem;
 };
 
 }  // namespace game

@@ -117,9 +117,10 @@ TEST_F(ReloadFlow, AWonWaveLeadsToTheNextWaveWhichStartsByItself) {
   ASSERT_TRUE(s->IsShown("PanelHome"));
   ASSERT_TRUE(s->Tap("Play"));
   WinTheDuel();
-  // A won wave that is not the last: the next wave, in memory.
+  // A won wave that is not the last: the next wave, saved with the coins it is owed.
   EXPECT_EQ(game::DataManager::I->SaveData().Wave, 1);
-  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Wave, 0) << "a won wave waits for the next save";
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Wave, 1);
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).CoinOwed, 200);
   ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelDoneWave/NoThanks"); }, 400));
   s->Frames(40);
   ASSERT_TRUE(s->Tap("PanelDoneWave/NoThanks"));
