@@ -13,6 +13,7 @@
 #include "game/gameflow/map_controller.h"
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
+#include "game/ui/collection_system.h"
 #include "game/ui/panel_in_game.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_done_wave.h"
@@ -21,7 +22,6 @@
 #include "game/ui/panel_home.h"
 #include "game/ui/panel_rating.h"
 #include "game/ui/result_screen.h"
-#include "game/ui/collection_system.h"
 #include "game/ui/sprite_of.h"
 #include "game/ui/ui_manager.h"
 

@@ -222,7 +222,9 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
     const int64_t coins = static_cast<int64_t>(_dailyRewardInfos[static_cast<size_t>(d)].Count) * multiple;
     data->GrantCoins(coins, 0, mark);
     CollectionSystem* flight = _collectionSystem.Get();
-    if (UIItemDailyReward* cell = Cell(d); flight && cell) flight->GetTransform().SetPosition(cell->GetTransform().Position());
+    if (UIItemDailyReward* cell = Cell(d); flight && cell) {
+      flight->GetTransform().SetPosition(cell->GetTransform().Position());
+    }
     ShowGrantedCoins(flight);
   }
   HandleAfterClaim();

@@ -160,8 +160,7 @@ class PanelSpin : public PanelBase {
   std::vector<TypeSpinReward> _configs;
   std::vector<int> _coinReceives;
   std::vector<int> _percentReceives;
-  // The spin buttons, held still while the wheel turns: the free spin's cooldown widget is a
-  // listener of the same press and would start the cooldown for a spin that cannot start.
+  // The spin buttons, held still while the wheel turns: a press then could start nothing.
   vd::Ref<vd::UIGroup> _spinButtons;
   // The free spin's cooldown and the advertised spins' day count.
   vd::Ref<ButtonClockCount> _clockFreeSpin;

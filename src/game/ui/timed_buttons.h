@@ -11,10 +11,10 @@
 // button cannot be pressed. "ButtonDayTime" + name holds when it was last enabled,
 // "ButtonDayCount" + name the uses left that day.
 //
-// Neither does the button's work. The cooldown's ClickMe and the day count's ClickMe are called
-// by the handler of the button's work once it delivered (a spin that started, an advertisement
-// that granted its reward), never for a press that gave nothing; the handler saves the
-// widget's Entries() with the reward, as one step. Dates are kept as "yyyy-MM-dd HH:mm:ss" local time; a stored date that does not
+// Neither does the button's work. Each ClickMe is called by the handler of the button's work
+// once that delivered (a spin that started, an advertisement that granted its reward), never
+// for a press that gave nothing; the handler saves the widget's Entries() with the reward, as
+// one step. Dates are kept as "yyyy-MM-dd HH:mm:ss" local time; a stored date that does not
 // read back counts as ready (cooldown) or as a new day (uses), with a warning.
 #pragma once
 

@@ -37,17 +37,19 @@ MetaOptions RationScene(const RationCase& c) {
   MetaOptions o;
   o.ads = c.mode;
   o.quickAds = c.mode != AdsMode::Slow;
-  o.canvasObjects = {Instance(c.button == Ration::AdSpin ? "spin" : "shop",
-                              c.button == Ration::AdSpin ? "prefabs/panels/PanelSpin.json" : "prefabs/panels/PanelShop.json",
+  const bool spin = c.button == Ration::AdSpin;
+  o.canvasObjects = {Instance(spin ? "spin" : "shop", spin ? "prefabs/panels/PanelSpin.json" : "prefabs/panels/PanelShop.json",
                               R"("active": false)")};
   return o;
 }
+
+const std::string& RewardedUnit() { return game::TavloBridge::instance->MaxManager()->RewardedUnit(); }
 
 void ScriptNextShow(ShowOutcome outcome) {
   vd::sdk::ShowStep step;
   step.outcome = outcome;
   step.closeAfter = 0.2;
-  vd::sdk::AdMediation::Current()->Script(game::TavloBridge::instance->MaxManager()->RewardedUnit()).shows.push_back(step);
+  vd::sdk::AdMediation::Current()->Script(RewardedUnit()).shows.push_back(step);
 }
 
 class RationTable : public ::testing::TestWithParam<RationCase> {};
@@ -73,7 +75,7 @@ TEST_P(RationTable, AUseIsSpentOnlyWhenTheRewardIsGranted) {
 
   if (c.mode == AdsMode::Slow) {
     // A tap before the advertisement has loaded: nothing shown, nothing spent.
-    ASSERT_FALSE(run.Ads().IsReady(vd::sdk::AdFormat::Rewarded, game::TavloBridge::instance->MaxManager()->RewardedUnit()));
+    ASSERT_FALSE(run.Ads().IsReady(vd::sdk::AdFormat::Rewarded, RewardedUnit()));
     ASSERT_TRUE(run.Tap(buttonName));
     run.Seconds(1);
     EXPECT_EQ(count->CurCount(), uses);
@@ -108,7 +110,9 @@ TEST_P(RationTable, AUseIsSpentOnlyWhenTheRewardIsGranted) {
   EXPECT_TRUE(run.Stored()->PendingPrefs.empty());
 }
 
-constexpr auto kWatched = ShowOutcome::WatchToEnd, kClosed = ShowOutcome::CloseEarly, kFailed = ShowOutcome::DisplayFail;
+constexpr auto kWatched = ShowOutcome::WatchToEnd;
+constexpr auto kClosed = ShowOutcome::CloseEarly;
+constexpr auto kFailed = ShowOutcome::DisplayFail;
 
 INSTANTIATE_TEST_SUITE_P(
     Rations, RationTable,
