@@ -112,8 +112,11 @@ void GamePlayController::OnGameReady() {
   // What a win was still owed (a stop came before its screen's choice) is paid now and shown
   // on the home screen.
   if (const int64_t owed = data->PayOwed(); owed > 0) {
-    PanelHome* home = UIManager::I ? UIManager::I->TryGet<PanelHome>() : nullptr;
-    ShowGrantedCoins(home ? home->CoinFlight() : nullptr);
+    if (PanelHome* home = UIManager::I ? UIManager::I->TryGet<PanelHome>() : nullptr) {
+      home->ShowCoinsPaid();
+    } else {
+      ShowGrantedCoins(nullptr);
+    }
   }
   const SaveData& save = data->SaveData();
   // At most once per run of the application, never on the first level.

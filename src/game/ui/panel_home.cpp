@@ -2,6 +2,7 @@
 
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
+#include "engine/time/time.h"
 #include "game/core/static.h"
 #include "game/ui/collection_system.h"
 #include "game/ui/panel_daily_reward.h"
@@ -40,7 +41,24 @@ void PanelHome::OnFirstFrame() {
   }
 }
 
-CollectionSystem* PanelHome::CoinFlight() const { return _collectionSystem.Get(); }
+void PanelHome::OnAppFocus(bool focused) { _focused = focused; }
+
+void PanelHome::ShowCoinsPaid() {
+  if (!IsActiveAndEnabled()) {
+    ShowGrantedCoins(nullptr);
+    return;
+  }
+  StartRoutine(IE_ShowCoinsPaid());
+}
+
+vd::Routine PanelHome::IE_ShowCoinsPaid() {
+  float inFront = 0;
+  while (inFront < kInFrontSeconds) {
+    co_await vd::NextFrame();
+    inFront = _focused ? inFront + vd::Time::UnscaledDelta() : 0;
+  }
+  ShowGrantedCoins(_collectionSystem.Get());
+}
 
 void PanelHome::Start_OnClick() { screen_flow::StartGame(); }
 

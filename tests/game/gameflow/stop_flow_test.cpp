@@ -317,9 +317,20 @@ TEST_F(StopFlow, AHardStopDuringTheAdvertisementLeavesThePlainCoinsOwed) {
   ASSERT_TRUE(next.FastForwardUntil([&] { return next.gameReady > 0; }));
   EXPECT_TRUE(next.IsShown("PanelHome"));
   EXPECT_EQ(fixtures::StoredProgress(after.Path()).Coin, kCoins + 200) << "paid and saved at the start";
-  EXPECT_TRUE(next.IsShown("PanelHome/CoinFlight/Coin0")) << "the home screen's flight shows them";
+  // The home screen's flight shows them once nothing covers it: the start's app-open
+  // advertisement has closed and the fade gone.
+  auto* ads = vd::sdk::AdMediation::Current();
+  auto* board = next.Find("PanelHome/MoneyBoard")->GetComponent<game::UIMoneyBoard>();
+  bool adSeen = ads->IsShowingFullScreen();
+  ASSERT_TRUE(next.RunUntil([&] {
+    adSeen |= ads->IsShowingFullScreen();
+    return next.IsShown("PanelHome/CoinFlight/Coin0");
+  }, 1000));
+  EXPECT_TRUE(adSeen) << "the start showed its app-open advertisement";
+  EXPECT_FALSE(ads->IsShowingFullScreen());
+  EXPECT_EQ(board->OldCoin(), kCoins) << "the board counts them in as they land";
   next.RunGameSeconds(2.5);
-  EXPECT_EQ(next.Find("PanelHome/MoneyBoard")->GetComponent<game::UIMoneyBoard>()->OldCoin(), kCoins + 200);
+  EXPECT_EQ(board->OldCoin(), kCoins + 200);
 }
 
 }  // namespace
