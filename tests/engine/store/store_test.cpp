@@ -128,6 +128,9 @@ TEST(Preferences, OneBadEntryIsDroppedAndTheOthersKept) {
       {"a whole number past 64 bits", R"({"i": 18446744073709551615})"},
       {"a text for a float", R"({"f": "no"})"},
       {"a float past the float range", R"({"f": 1e300})"},
+      {"a whole number too large to read", R"({"i": 1e400})"},
+      {"a float too large to read", R"({"f": -1e400})"},
+      {"a list for a whole number", R"({"i": [[[[1]]]]})"},
       {"a number for a text", R"({"s": 5})"},
       {"an unknown kind", R"({"q": 1})"},
       {"two kinds", R"({"i": 1, "f": 2})"},
@@ -151,6 +154,24 @@ TEST(Preferences, OneBadEntryIsDroppedAndTheOthersKept) {
   EXPECT_EQ(p.GetInt("max"), 2147483647);
   EXPECT_EQ(p.GetInt("min"), -2147483648);
   EXPECT_FLOAT_EQ(p.GetFloat("f"), 3.0f) << "a whole number serves as a float";
+}
+
+// A value nested past the reader's limit makes the file unreadable: it is kept aside and the
+// store starts empty, whatever the depth (a recursive walk of 50,000 levels would end the run).
+TEST(Preferences, AFileNestedTooDeepIsKeptAsideLikeAnUnreadableOne) {
+  TempDir dir;
+  const std::string text =
+      R"({"good": {"i": 5}, "bad": {"i": )" + std::string(50'000, '[') + std::string(50'000, ']') + "}}";
+  dir.Write("prefs.json", text);
+  vd::LogCapture logs;
+  vd::Preferences p(dir.Path() / "prefs.json");
+  EXPECT_FALSE(p.HasKey("good"));
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "nested deeper than 128 levels"), 1);
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, (dir.Path() / "prefs.json").string()), 1) << "the line names the file";
+  EXPECT_EQ(*vd::ReadWholeFile(dir.Path() / "prefs.json.unreadable-1"), text);
+  p.SetInt("again", 1);
+  EXPECT_TRUE(p.Save());
+  EXPECT_EQ(vd::Preferences(dir.Path() / "prefs.json").GetInt("again"), 1);
 }
 
 TEST(Preferences, AreSavedOnPauseAndQuit) {
