@@ -31,7 +31,9 @@ void DataManager::LEVEL(int value) {
 
 bool DataManager::Save() {
   auto json = nlohmann::json::parse(_saveData.ToText());
-  return vd::Engine::Current().Saves().Save(KEYDATA, json);
+  _lastSaveFailed = !vd::Engine::Current().Saves().Save(KEYDATA, json);
+  if (_lastSaveFailed) EventManager::OnSaveFailed.Invoke();
+  return !_lastSaveFailed;
 }
 
 void DataManager::DeleteData() { vd::Engine::Current().Saves().Delete(KEYDATA); }

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
 using fixtures::TempDir;
@@ -73,6 +75,54 @@ TEST(SaveFiles, UnreadableCurrentCopyFallsBackToThePreviousOneAndIsNeverOverwrit
     EXPECT_EQ(s.Load("K").status, vd::SaveFileStore::LoadStatus::Unreadable) << "'" << content << "'";
   }
   EXPECT_EQ(store.Load("Missing").status, vd::SaveFileStore::LoadStatus::Missing);
+}
+
+// A stop after the previous copy was linked and before the new file took its name leaves the
+// two names on one file; the next save keeps that copy and leaves nothing beside it (renaming a
+// link onto its twin does nothing, which once left the temporary link behind).
+TEST(SaveFiles, ASaveOverTwoLinksOfOneFileLeavesNoStrayCopy) {
+  TempDir dir;
+  vd::SaveFileStore store(dir.Path() / "saves");
+  ASSERT_TRUE(store.Save("KEY", {{"v", 1}}));
+  KilledAt("before-rename", [&] { store.Save("KEY", {{"v", 2}}); });
+  const auto file = store.FileOf("KEY");
+  ASSERT_TRUE(std::filesystem::equivalent(file, store.PreviousOf("KEY"))) << "the stop left two links";
+  ASSERT_TRUE(store.Save("KEY", {{"v", 3}}));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".prev.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  EXPECT_EQ(store.Load("KEY").value["v"], 3);
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 1);
+  ASSERT_TRUE(store.Save("KEY", {{"v", 4}}));
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 3) << "and saves go on as before";
+}
+
+// A full disk: the write fails, says why, keeps both copies as they were and leaves no
+// temporary file; the next write, with space again, goes through.
+TEST(SaveFiles, AFailedWriteKeepsBothCopiesAndTheNextOneGoesThrough) {
+  TempDir dir;
+  vd::SaveFileStore store(dir.Path() / "saves");
+  vd::Preferences prefs(dir.Path() / "prefs.json");
+  ASSERT_TRUE(store.Save("KEY", {{"v", 1}}));
+  ASSERT_TRUE(store.Save("KEY", {{"v", 2}}));
+  prefs.SetInt("a", 1);
+  ASSERT_TRUE(prefs.Save());
+  vd::SetWriteFault([](const std::filesystem::path&) { return ENOSPC; });
+  vd::LogCapture logs;
+  EXPECT_FALSE(store.Save("KEY", {{"v", 3}}));
+  prefs.SetInt("a", 2);
+  EXPECT_FALSE(prefs.Save());
+  vd::SetWriteFault({});
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "No space left on device"), 2);
+  EXPECT_EQ(store.Load("KEY").value["v"], 2);
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 1);
+  EXPECT_EQ(vd::Preferences(dir.Path() / "prefs.json").GetInt("a"), 1);
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
+  EXPECT_TRUE(prefs.Save()) << "a change that did not reach the disk is written at the next save";
+  EXPECT_EQ(vd::Preferences(dir.Path() / "prefs.json").GetInt("a"), 2);
+  EXPECT_TRUE(store.Save("KEY", {{"v", 3}}));
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 2);
 }
 
 TEST(SaveFiles, KeysThatCouldLeaveTheFolderAreRefused) {
