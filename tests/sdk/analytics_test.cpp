@@ -166,7 +166,7 @@ TEST(AnalyticsStandIn, AnUnreadableOverrideFailsTheFetch) {
 // Settings nested past the reader's limit are unreadable, never walked; a number too large to
 // read, or a list, is no number, and the setting keeps its default.
 TEST(AnalyticsStandIn, SettingsNestedTooDeepOrTooLargeAreRefusedNotFollowed) {
-  const std::string deep = R"({"A": 1, "B": )" + std::string(50'000, '[') + std::string(50'000, ']') + "}";
+  const std::string deep = R"({"A": 1, "B": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
   {
     fixtures::TempDir data("remote-deep");
     fixtures::TempDir content("remote-deep-content");

@@ -30,8 +30,7 @@ void DataManager::LEVEL(int value) {
 }
 
 bool DataManager::Save() {
-  auto json = nlohmann::json::parse(_saveData.ToText());
-  _lastSaveFailed = !vd::Engine::Current().Saves().Save(KEYDATA, json);
+  _lastSaveFailed = !vd::Engine::Current().Saves().Save(KEYDATA, nlohmann::json(_saveData.ToJson()));
   if (_lastSaveFailed) EventManager::OnSaveFailed.Invoke();
   return !_lastSaveFailed;
 }

@@ -29,9 +29,9 @@ TEST(JsonRead, NestingIsRefusedPastTheLimitWhileParsing) {
   const Case cases[] = {
       {"lists one past the limit", Nested(vd::kJsonMaxDepth + 1)},
       {"objects one past the limit", objects},
-      {"50,000 levels, closed", Nested(50'000)},
-      {"50,000 levels, never closed", std::string(50'000, '[')},
-      {"deep inside a record", R"({"Level": 1, "Coin": )" + Nested(50'000) + "}"},
+      {"100,000 levels, closed", Nested(100'000)},
+      {"100,000 levels, never closed", std::string(100'000, '[')},
+      {"deep inside a record", R"({"Level": 1, "Coin": )" + Nested(100'000) + "}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -207,11 +207,11 @@ TEST(Preferences, OneBadEntryIsDroppedAndTheOthersKept) {
 }
 
 // A value nested past the reader's limit makes the file unreadable: it is kept aside and the
-// store starts empty, whatever the depth (a recursive walk of 50,000 levels would end the run).
+// store starts empty, whatever the depth (a recursive walk of 100,000 levels would end the run).
 TEST(Preferences, AFileNestedTooDeepIsKeptAsideLikeAnUnreadableOne) {
   TempDir dir;
   const std::string text =
-      R"({"good": {"i": 5}, "bad": {"i": )" + std::string(50'000, '[') + std::string(50'000, ']') + "}}";
+      R"({"good": {"i": 5}, "bad": {"i": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}}";
   dir.Write("prefs.json", text);
   vd::LogCapture logs;
   vd::Preferences p(dir.Path() / "prefs.json");

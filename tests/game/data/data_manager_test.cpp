@@ -208,12 +208,12 @@ TEST_F(Progress, KillDuringASaveKeepsAWholeRecord) {
 TEST_F(Progress, UnreadableRecordsAreKeptAside) {
   game::SaveData good;
   good.Coin = 42;
-  // A value 50,000 levels deep (about 100 KB): read whole and then named in a warning, it
+  // A value 100,000 levels deep (about 200 KB): read whole and then named in a warning, it
   // ended every start.
   Json deepRecord = Json::parse(good.ToText());
   deepRecord["Coin"] = "@";
   std::string deep = deepRecord.dump();
-  deep.replace(deep.find("\"@\""), 3, std::string(50'000, '[') + std::string(50'000, ']'));
+  deep.replace(deep.find("\"@\""), 3, std::string(100'000, '[') + std::string(100'000, ']'));
   struct Case {
     const char* what;
     std::optional<std::string> current;
