@@ -36,7 +36,8 @@ class DataManager : public vd::Component {
   int LEVEL() const { return _saveData.Level; }
   void LEVEL(int value);
 
-  // False when the store could not write the record (it has logged why).
+  // False when the store could not write the record (it has logged why, and the previous copy
+  // stays); the save-failed event tells the player, and the next save tries again.
   bool Save();
   // Saves the record with `prefs` as one step: the entries are written into the record, the
   // record saved, then the preferences; once those are written the entries leave the record
@@ -49,6 +50,7 @@ class DataManager : public vd::Component {
   // Pays what a win still owes, in one save; the coins paid (0 when nothing was owed).
   // Raises no event either.
   int64_t PayOwed();
+  bool LastSaveFailed() const { return _lastSaveFailed; }
   // Removes the stored record; the one in memory stays and the next save writes it back.
   void DeleteData();
   // Loads or creates the record; called once, at creation.
@@ -68,6 +70,7 @@ class DataManager : public vd::Component {
   void FlushPendingPrefs();
 
   game::SaveData _saveData;
+  bool _lastSaveFailed = false;
 };
 
 }  // namespace game
