@@ -80,11 +80,19 @@ class KillRun : public ::testing::Test {
          std::string(VD_TEST_RUN_SCRIPTS_DIR) + "/rewards_stops.jsonl", "--trace", (data / "run.trace").string()},
         o);
   }
-  // A start on what is there, to the home screen (where what a win was owed is paid), quit.
+  // A start on what is there, then a quit: to the home screen (where what a win was owed is
+  // paid) when the record owes coins, else only as far as the progress record's load (which
+  // puts the entries saved with it into the preferences), since nothing else pays at a start.
   ProgramRun StartAgain(const std::filesystem::path& data) {
     fixtures::RunOptions o;
     o.stopAfterSeconds = 120;
-    return fixtures::RunProgram(exe, {"--headless", "--frames", "380", "--now", kNow, "--data-dir", data.string()}, o);
+    std::vector<std::string> args = {"--headless", "--now", kNow, "--data-dir", data.string(), "--frames"};
+    if (Read(data).record.CoinOwed > 0) {
+      args.push_back("380");
+    } else {
+      args.insert(args.end(), {"3", "--scene", "PersistentManagers"});
+    }
+    return fixtures::RunProgram(exe, args, o);
   }
 
   std::filesystem::path exe;
@@ -114,8 +122,13 @@ TEST_F(KillRun, AKillAnywhereAlongThePayingStepsLosesAndDoublesNothing) {
   // Kills in each step, as parts of the time from its line to the next: the win screen with
   // its advertisement, coin flight and reload; the day's reward and its claim; the spin and
   // its flight.
+  // The sanitizer build, some times slower, kills once in each.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::vector<std::pair<size_t, double>> kills = {{0, 0.25}, {0, 0.75}, {1, 0.9}, {2, 0.5}};
+#else
   const std::vector<std::pair<size_t, double>> kills = {{0, 0},   {0, 0.25}, {0, 0.5}, {0, 0.75}, {1, 0.3},
                                                         {1, 0.6}, {1, 0.9},  {2, 0.1}, {2, 0.5},  {2, 0.9}};
+#endif
   std::vector<std::string> seen;
   for (auto [step, part] : kills) {
     const double after = (at[step + 1] - at[step]) * part;

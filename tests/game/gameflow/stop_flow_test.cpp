@@ -74,14 +74,18 @@ Holding Read(const std::filesystem::path& data) {
   return h;
 }
 
-// The game started on `data` as a player starts it, up to its first screen (where what a win
-// was owed is paid), then quit.
+// The game started on `data` as a player starts it, then quit. A state that owes a win's coins
+// is started up to its first screen, where they are paid; any other only as far as the
+// progress record's load (the entries saved with it are put into the preferences there), since
+// nothing else pays or puts back anything at a start.
 Holding StartOn(const std::filesystem::path& data) {
-  {
+  if (fixtures::StoredProgress(data).CoinOwed > 0) {
     GameFlowSession s(data);
     s.Start();
     EXPECT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
     s.Frames(2);
+  } else {
+    fixtures::SeedProgress(data, [](game::SaveData&) {});
   }
   return Read(data);
 }
@@ -158,6 +162,9 @@ class StopFlow : public ::testing::Test {
     }
   }
 
+  void BonusClaim(int kind);
+  void DailyClaim(const std::string& button, int64_t paid);
+
   TempDir data, copies;
   std::unique_ptr<fixtures::StopPoints> stops;
   std::unique_ptr<GameFlowSession> s;
@@ -207,57 +214,56 @@ TEST_F(StopFlow, TheLastWaveOfALevelClaimedBehindAnAdvertisement) {
   CheckEveryStop(WinOutcomes(0, 0, 1, 0, 200, 600), 3);
 }
 
-TEST_F(StopFlow, TheBonusLevelsCoinsAndItsWeapon) {
-  for (int kind : {2, 3}) {
-    SCOPED_TRACE(kind);
-    std::filesystem::remove_all(data.Path());
-    std::filesystem::remove_all(copies.Path());
-    Seed(9);  // a bonus level (whose win asks for no rating)
-    Begin();
-    ASSERT_TRUE(game::GamePlayController::I()->IsLevelBonus());
-    ASSERT_TRUE(s->Tap("Play"));
-    ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelInGame"); }, 600));
-    game::Static::TypeBonus = kind;
-    game::Static::TypeWeaponBonus = game::TypeWeapon::Katana;
-    game::GamePlayController::I()->SetCoinBonus(150);
-    game::GamePlayManager::I()->GameWin();
-    Choose(kind == 2 ? "PanelGameWinBonus/ClaimCoin" : "PanelGameWinBonus/ClaimWeapon");
-    ToTheNextScene();
-    ASSERT_EQ(Read(data.Path()).Owns(game::TypeWeapon::Katana), kind == 3);
-    CheckEveryStop(
-        [&](const Holding& h) -> std::string {
-          const game::SaveData& r = h.record;
-          if (r.Level == 9) return r.Coin == kCoins && !h.Owns(game::TypeWeapon::Katana) ? "" : "paid without the win";
-          if (r.Level != 10) return "an advance that is neither";
-          if (kind == 2) return r.Coin == kCoins + 150 || r.Coin == kCoins + 750 ? "" : "won and paid wrong";
-          return r.Coin == kCoins ? "" : "coins for a weapon bonus";
-        },
-        3);
-  }
+// A bonus level (one whose win asks for no rating) won with the bonus `kind`, and its
+// advertised claim.
+void StopFlow::BonusClaim(int kind) {
+  Seed(9);
+  Begin();
+  ASSERT_TRUE(game::GamePlayController::I()->IsLevelBonus());
+  ASSERT_TRUE(s->Tap("Play"));
+  ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelInGame"); }, 600));
+  game::Static::TypeBonus = kind;
+  game::Static::TypeWeaponBonus = game::TypeWeapon::Katana;
+  game::GamePlayController::I()->SetCoinBonus(150);
+  game::GamePlayManager::I()->GameWin();
+  Choose(kind == 2 ? "PanelGameWinBonus/ClaimCoin" : "PanelGameWinBonus/ClaimWeapon");
+  ToTheNextScene();
+  ASSERT_EQ(Read(data.Path()).Owns(game::TypeWeapon::Katana), kind == 3);
+  CheckEveryStop(
+      [&](const Holding& h) -> std::string {
+        const game::SaveData& r = h.record;
+        if (r.Level == 9) return r.Coin == kCoins && !h.Owns(game::TypeWeapon::Katana) ? "" : "paid without the win";
+        if (r.Level != 10) return "an advance that is neither";
+        if (kind == 2) return r.Coin == kCoins + 150 || r.Coin == kCoins + 750 ? "" : "won and paid wrong";
+        return r.Coin == kCoins ? "" : "coins for a weapon bonus";
+      },
+      3);
 }
 
-TEST_F(StopFlow, TheDailyClaimAndItsMark) {
-  for (const char* button : {"PanelDailyReward/Claim", "PanelDailyReward/ClaimX2"}) {
-    SCOPED_TRACE(button);
-    std::filesystem::remove_all(data.Path());
-    std::filesystem::remove_all(copies.Path());
-    Seed(1, false);
-    Begin();
-    ASSERT_TRUE(s->IsShown("PanelDailyReward"));
-    Choose(button);
-    s->RunGameSeconds(18);  // the advertisement, the flight and the panel going
-    const int64_t day0 = std::string(button).ends_with("X2") ? 200 : 100;
-    EXPECT_EQ(game::DataManager::I->COIN(), kCoins + day0);
-    const std::string today = game::DateText::Format(kToday);
-    CheckEveryStop(
-        [&](const Holding& h) -> std::string {
-          if (h.rewardDay == 0) return h.claimDay.empty() && h.record.Coin == kCoins ? "" : "paid and not marked";
-          if (h.rewardDay != 1 || h.claimDay != today) return "a mark that is neither";
-          return h.record.Coin == kCoins + day0 ? "" : "marked and not paid";
-        },
-        2);
-  }
+TEST_F(StopFlow, TheBonusLevelsCoinsTimesFive) { BonusClaim(2); }
+TEST_F(StopFlow, TheBonusLevelsWeapon) { BonusClaim(3); }
+
+// The day's reward claimed over the home screen with `button` (plain, or doubled behind an
+// advertisement).
+void StopFlow::DailyClaim(const std::string& button, int64_t paid) {
+  Seed(1, false);
+  Begin();
+  ASSERT_TRUE(s->IsShown("PanelDailyReward"));
+  Choose(button);
+  s->RunGameSeconds(18);  // the advertisement, the flight and the panel going
+  EXPECT_EQ(game::DataManager::I->COIN(), kCoins + paid);
+  const std::string today = game::DateText::Format(kToday);
+  CheckEveryStop(
+      [&](const Holding& h) -> std::string {
+        if (h.rewardDay == 0) return h.claimDay.empty() && h.record.Coin == kCoins ? "" : "paid and not marked";
+        if (h.rewardDay != 1 || h.claimDay != today) return "a mark that is neither";
+        return h.record.Coin == kCoins + paid ? "" : "marked and not paid";
+      },
+      2);
 }
+
+TEST_F(StopFlow, TheDailyClaimAndItsMark) { DailyClaim("PanelDailyReward/Claim", 100); }
+TEST_F(StopFlow, TheDoubledDailyClaimAndItsMark) { DailyClaim("PanelDailyReward/ClaimX2", 200); }
 
 TEST_F(StopFlow, AFreeSpinsPrizeAndItsCooldown) {
   Seed(1);
