@@ -1,8 +1,9 @@
 // The game itself killed (SIGKILL, as a phone kills a game in the background) at instants all
 // along tests/scripts/rewards_stops.jsonl (the first level won and claimed behind the
-// advertisement, the day's reward claimed, a free spin), then started again on what the kill
-// left, twice: the save must hold what the steps done by then paid, each once, and nothing a
-// step not done yet would pay.
+// advertisement, the day's reward claimed, a free spin), each found by a line of the run's
+// trace, then started again on what the kill left (again when that start paid anything): the
+// save must hold what the steps done by then paid, each once, and nothing a step not done yet
+// would pay.
 #include "engine/store/atomic_file.h"
 #include "engine/store/preferences.h"
 #include "engine/store/save_file_store.h"
@@ -54,13 +55,19 @@ struct TraceSoFar {
   }
 };
 
-// Lines of the trace that mark the steps, in order: the first level's win (its win camera),
-// the day's reward opening over the home screen after the reload, the spin screen opening, and
-// the spin's coins at rest on its board.
-const std::vector<std::string> kSteps = {R"("event":"activated","object":"CamWin")",
-                                         R"("event":"activated","object":"PanelDailyReward")",
-                                         R"("event":"activated","object":"PanelSpin")",
-                                         R"("object":"MoneyBoard","scene":"Gameplay","coins":1200)"};
+// A kill: as soon as the trace holds a line with `after` (its first), and `seconds` later.
+struct Kill {
+  const char* after;
+  double seconds;
+};
+// Lines of the trace along the steps.
+constexpr const char* kWon = R"("event":"activated","object":"CamWin")";
+constexpr const char* kWinScreen = R"("event":"activated","object":"PanelGameWin")";
+constexpr const char* kClaimShown = R"("object":"MoneyBoard","scene":"Gameplay","coins":600)";
+constexpr const char* kDailyOpen = R"("event":"activated","object":"PanelDailyReward")";
+constexpr const char* kDailyGone = R"("event":"deactivated","object":"PanelDailyReward")";
+constexpr const char* kSpinOpen = R"("event":"activated","object":"PanelSpin")";
+constexpr const char* kSpinShown = R"("object":"MoneyBoard","scene":"Gameplay","coins":1200)";
 
 class KillRun : public ::testing::Test {
  protected:
@@ -76,7 +83,7 @@ class KillRun : public ::testing::Test {
     o.stopAfterSeconds = 120;
     return fixtures::RunProgram(
         exe,
-        {"--headless", "--frames", "3400", "--seed", "7", "--now", kNow, "--data-dir", data.string(), "--input-script",
+        {"--headless", "--frames", "3600", "--seed", "7", "--now", kNow, "--data-dir", data.string(), "--input-script",
          std::string(VD_TEST_RUN_SCRIPTS_DIR) + "/rewards_stops.jsonl", "--trace", (data / "run.trace").string()},
         o);
   }
@@ -100,17 +107,11 @@ class KillRun : public ::testing::Test {
 };
 
 TEST_F(KillRun, AKillAnywhereAlongThePayingStepsLosesAndDoublesNothing) {
-  // The whole run first: what each step pays, and when each step's line came.
+  // The whole run first: what each step pays.
   const std::filesystem::path whole = dir.Path() / "whole";
   std::filesystem::create_directories(whole);
-  TraceSoFar wholeTrace{whole / "run.trace"};
-  std::vector<double> at;
-  const ProgramRun full = Play(whole, [&](double t) {
-    if (at.size() < kSteps.size() && wholeTrace.Has(kSteps[at.size()])) at.push_back(t);
-    return false;
-  });
+  const ProgramRun full = Play(whole, {});
   ASSERT_EQ(full.exitCode, 0) << full.output;
-  ASSERT_EQ(at.size(), kSteps.size());
   const Held end = Read(whole);
   ASSERT_EQ(end.record.Level, 1);
   ASSERT_EQ(end.rewardDay, 1);
@@ -119,32 +120,27 @@ TEST_F(KillRun, AKillAnywhereAlongThePayingStepsLosesAndDoublesNothing) {
   const int64_t spinCoins = end.record.Coin - kClaimed - kDay;
   ASSERT_GE(spinCoins, 0) << end.record.Coin;
 
-  // Kills in each step, as parts of the time from its line to the next: the win screen with
-  // its advertisement, coin flight and reload; the day's reward and its claim; the spin and
-  // its flight.
+  // Kills in each step: at the win, on the win screen and in its advertisement, after the
+  // claim's flight, over the day's reward and after its claim, at the spin and after its flight.
   // The sanitizer build, some times slower, kills once in each.
 #if defined(__SANITIZE_ADDRESS__)
-  const std::vector<std::pair<size_t, double>> kills = {{0, 0.25}, {0, 0.75}, {1, 0.9}, {2, 0.5}};
+  const std::vector<Kill> kills = {{kWinScreen, 0.1}, {kClaimShown, 0}, {kDailyGone, 0}, {kSpinShown, 0}};
 #else
-  const std::vector<std::pair<size_t, double>> kills = {{0, 0},   {0, 0.25}, {0, 0.5}, {0, 0.75}, {1, 0.3},
-                                                        {1, 0.6}, {1, 0.9},  {2, 0.1}, {2, 0.5},  {2, 0.9}};
+  const std::vector<Kill> kills = {{kWon, 0},       {kWinScreen, 0}, {kWinScreen, 0.2}, {kClaimShown, 0},
+                                   {kDailyOpen, 0}, {kDailyGone, 0}, {kSpinOpen, 0},    {kSpinShown, 0}};
 #endif
   std::vector<std::string> seen;
-  for (auto [step, part] : kills) {
-    const double after = (at[step + 1] - at[step]) * part;
-    SCOPED_TRACE("killed " + std::to_string(after) + " s after step " + std::to_string(step));
+  for (const Kill& kill : kills) {
+    SCOPED_TRACE(std::string("killed ") + std::to_string(kill.seconds) + " s after " + kill.after);
     const std::filesystem::path data = dir.Path() / ("kill-" + std::to_string(seen.size()));
     std::filesystem::create_directories(data);
     TraceSoFar trace{data / "run.trace"};
-    size_t reached = 0;
-    double stepAt = -1;
+    double at = -1;
     const ProgramRun run = Play(data, [&](double t) {
-      while (reached <= step && trace.Has(kSteps[reached])) {
-        if (reached == step) stepAt = t;
-        ++reached;
-      }
-      return stepAt >= 0 && t >= stepAt + after;
-    });    EXPECT_EQ(run.exitCode, -1) << "killed before the run ended";
+      if (at < 0 && trace.Has(kill.after)) at = t;
+      return at >= 0 && t >= at + kill.seconds;
+    });
+    EXPECT_EQ(run.exitCode, -1) << "killed before the run ended";
     const Held left = Read(data);
     seen.push_back(std::to_string(left.record.Coin) + "+" + std::to_string(left.record.CoinOwed) + "/" +
                    std::to_string(left.rewardDay) + (left.freeSpinEnd.empty() ? "" : "/spun"));
