@@ -1,6 +1,5 @@
 #include "engine/object/object_system.h"
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/routine/delayed_calls.h"
@@ -42,7 +41,7 @@ void CollectPostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
 
 }  // namespace
 
-ObjectSystem::ObjectSystem() = default;
+ObjectSystem::ObjectSystem(RoutineScheduler& routines, DelayedCalls& calls) : _routines(routines), _calls(calls) {}
 
 ObjectSystem::~ObjectSystem() { DestroyEverything(); }
 
@@ -52,6 +51,7 @@ SceneObject* ObjectSystem::CreateStaged(std::string_view name, Scene* scene,
   auto owned = std::unique_ptr<SceneObject>(new SceneObject());
   SceneObject* o = owned.get();
   o->SetName(std::string(name));
+  o->_system = this;
   o->_scene = scene;
   std::unique_ptr<EngineObject> t = tt.create ? tt.create() : nullptr;
   auto* tr = dynamic_cast<Transform*>(t.get());
@@ -268,13 +268,12 @@ void ObjectSystem::Deactivate(SceneObject& root) {
     auto& ch = o->_transform->_children;
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->GetObject());
   }
-  RoutineScheduler* routines = Engine::HasCurrent() ? &Engine::Current().Routines() : nullptr;
   for (SceneObject* o : leaving) {
     for (size_t i = 0; i < o->_components.size(); ++i) {
       if (o->_activeInHierarchy) break;  // re-activated by a hook
       Component* c = o->_components[i].get();
       DisableComponent(*c);
-      if (routines) routines->StopAll(c);
+      _routines.StopAll(c);
     }
   }
 }
@@ -405,7 +404,7 @@ void ObjectSystem::TearDownComponent(Component& c) {
   DisableComponent(c);
   if (c._created) Guarded(c, "Destruction", [&] { c.OnDestroyed(); });
   c._dead = true;
-  if (Engine::HasCurrent()) Engine::Current().Routines().StopAll(&c);
+  _routines.StopAll(&c);
   std::erase(_firstFrameQueue, &c);
   c.Life()->object = nullptr;
 }
@@ -420,14 +419,13 @@ void ObjectSystem::TearDown(SceneObject& root) {
     o->_activeInHierarchy = false;
     for (size_t i = 0; i < o->_components.size(); ++i) DisableComponent(*o->_components[i]);
   }
-  RoutineScheduler* routines = Engine::HasCurrent() ? &Engine::Current().Routines() : nullptr;
   for (SceneObject* o : order) {
     for (size_t i = 0; i < o->_components.size(); ++i) {
       Component& c = *o->_components[i];
       if (c._dead) continue;
       if (c._created) Guarded(c, "Destruction", [&] { c.OnDestroyed(); });
       c._dead = true;
-      if (routines) routines->StopAll(&c);
+      _routines.StopAll(&c);
     }
   }
   if (!_firstFrameQueue.empty()) {

@@ -13,11 +13,17 @@ namespace vd {
 
 class Scene;
 class TraceLog;
+class RoutineScheduler;
+class DelayedCalls;
 
 class ObjectSystem {
  public:
-  ObjectSystem();
+  // The routines and delayed calls that its components start; they stop with their hosts.
+  ObjectSystem(RoutineScheduler& routines, DelayedCalls& calls);
   ~ObjectSystem();
+
+  RoutineScheduler& Routines() const { return _routines; }
+  DelayedCalls& Calls() const { return _calls; }
 
   // A new object at the root of `scene` (or under `parent`), active, with only a transform
   // (of the given transform type). Reachable by find-by-type at once.
@@ -103,6 +109,8 @@ class ObjectSystem {
 
  private:
 
+  RoutineScheduler& _routines;
+  DelayedCalls& _calls;
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::unordered_map<int, SceneObject*> _byId;
   std::vector<std::unique_ptr<SceneObject>> _graveyard;

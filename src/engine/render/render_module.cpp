@@ -1,7 +1,6 @@
 #include "engine/render/render_module.h"
 
-#include "engine/app/engine.h"
-#include "engine/app/window.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/object/scene_object.h"
@@ -12,8 +11,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/surface.h"
 #include "engine/render/text_label.h"
 #include "engine/render/texture.h"
+#include "engine/time/clock.h"
 
 #include <algorithm>
 
@@ -55,10 +56,10 @@ Texture* ParticleTexture() {
 
 std::unique_ptr<RenderBackend> CreateNullBackend() { return std::make_unique<NullBackend>(); }
 
-RenderModule::RenderModule(Engine& engine) : _engine(engine) {
+RenderModule::RenderModule(EngineContext& context) : _context(context) {
   DebugDraw::Clear();
-  if (!engine.Config().headless) {
-    if (AppWindow::Current()) {
+  if (!context.headless) {
+    if (DrawSurface::Current()) {
       std::string error;
       _backend = CreateGlBackend(error);
       if (!_backend) Log::Error("Drawing could not start: {}; nothing will be drawn", error);
@@ -72,8 +73,7 @@ RenderModule::RenderModule(Engine& engine) : _engine(engine) {
 RenderModule::~RenderModule() = default;
 
 RenderModule* RenderModule::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<RenderModule>();
+  return FindRunningModule<RenderModule>();
 }
 
 // --- registries ---------------------------------------------------------------------------
@@ -142,11 +142,11 @@ void RenderModule::OnRenderPhase() {
   _frame.instanceCount = 0;
   _frame.world.Clear();
   _frame.lines.clear();
-  const Input& in = _engine.GetInput();
+  const Input& in = *_context.input;
   _frame.width = in.ScreenWidth();
   _frame.height = in.ScreenHeight();
 
-  BuildView(_engine.Clock().UnscaledDelta());
+  BuildView(_context.clock->UnscaledDelta());
   if (DirectionalLight* l = ActiveLight()) {
     _frame.light.direction = math::SafeNormalize(l->Direction());
     if (_frame.light.direction == Vec3(0)) _frame.light.direction = {0, -1, 0};
@@ -158,8 +158,8 @@ void RenderModule::OnRenderPhase() {
     _frame.light = FrameLight{};
   }
 
-  float gameDelta = _engine.Clock().Delta();
-  float realDelta = _engine.Clock().UnscaledDelta();
+  float gameDelta = _context.clock->Delta();
+  float realDelta = _context.clock->UnscaledDelta();
   for (Renderer* r : _others) {
     if (r->Kind() == RendererKind::Particles) {
       auto* p = static_cast<ParticleSystem*>(r);
@@ -444,7 +444,7 @@ void RenderModule::OnFrameEnd() {
   }
   if (HasGpu()) {
     _backend->Present();
-    if (AppWindow* w = AppWindow::Current()) w->Swap();
+    if (DrawSurface* s = DrawSurface::Current()) s->Swap();
   }
 }
 

@@ -9,7 +9,7 @@
 // sprites/text/particles, frame end (screenshots, presentation).
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/object/handle.h"
 #include "engine/render/backend.h"
 #include "engine/render/draw_list.h"
@@ -22,7 +22,6 @@
 
 namespace vd {
 
-class Engine;
 class Camera;
 class DirectionalLight;
 class Renderer;
@@ -34,7 +33,7 @@ class RenderModule : public EngineModule {
  public:
   static constexpr int kRank = 900;
 
-  explicit RenderModule(Engine& engine);
+  explicit RenderModule(EngineContext& context);
   ~RenderModule() override;
 
   // The module of the current engine, or null.
@@ -105,7 +104,7 @@ class RenderModule : public EngineModule {
   void SetVisible(Renderer& r, bool visible);
   bool InView(const Vec3& center, float radius) const;
 
-  Engine& _engine;
+  EngineContext& _context;
   std::unique_ptr<RenderBackend> _backend;
   FrameData _frame;
   Stats _stats;

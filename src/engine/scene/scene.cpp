@@ -356,7 +356,7 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
   scene->_name = std::string(name);
   scene->_handle = _nextHandle++;
   scene->_buildIndex = BuildIndexOf(name);
-  LoadContext ctx(path, &_assets);
+  LoadContext ctx(path, &_assets, &_objects);
   Builder b{_objects, ctx, scene.get(), {}, {}};
   ctx.SetObjectTable(&b.ids);
   std::vector<SceneObject*> roots;
@@ -471,7 +471,7 @@ void SceneSystem::SurviveSceneLoads(SceneObject* object) {
 
 SceneObject* SceneSystem::Instantiate(const Prefab& prefab, Transform* parent) {
   Scene* scene = parent ? parent->GetObject().GetScene() : _active;
-  LoadContext ctx(prefab.Path(), &_assets);
+  LoadContext ctx(prefab.Path(), &_assets, &_objects);
   Builder b{_objects, ctx, scene, {}, {}};
   ctx.SetObjectTable(&b.ids);
   SceneObject* root = nullptr;
