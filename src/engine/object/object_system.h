@@ -1,5 +1,8 @@
 // ObjectSystem: owns every scene object, runs the lifecycle hooks, dispatches the per-frame
 // hooks in rank-then-creation order and carries out deferred destruction.
+//
+// Files: object_system.cpp (the registry), object_activation.cpp (activation, enable, parent),
+// object_destruction.cpp (destruction), object_dispatch.cpp (hook lists and broadcasts).
 #pragma once
 
 #include "engine/object/scene_object.h"

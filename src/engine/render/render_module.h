@@ -5,8 +5,9 @@
 // end: OpenGL ES 3 in a window, or the null back end when headless. Screenshots are written
 // after the frame is drawn.
 //
-// Sections of render_module.cpp: registries, view and blending, meshes and visibility, world
-// sprites/text/particles, frame end (screenshots, presentation).
+// Files: render_module.cpp (set-up, registries, the frame, frame end: screenshots and
+// presentation), render_view.cpp (view, blending, visibility), render_meshes.cpp (mesh
+// batches), render_world.cpp (world sprites, text labels, particles).
 #pragma once
 
 #include "engine/core/module.h"
