@@ -1,9 +1,9 @@
 #include "engine/object/object_system.h"
 
-#include "engine/object/object_system_detail.h"
 #include "engine/core/trace.h"
+#include "engine/object/object_system_detail.h"
+#include "engine/object/scene_roots.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/scene.h"
 
 #include <algorithm>
 

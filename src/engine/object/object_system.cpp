@@ -1,8 +1,8 @@
 #include "engine/object/object_system.h"
 
 #include "engine/object/object_system_detail.h"
+#include "engine/object/scene_roots.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/scene.h"
 
 namespace vd {
 

@@ -2,8 +2,8 @@
 
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
+#include "engine/object/scene_roots.h"
 #include "engine/object/type_builder.h"
-#include "engine/scene/scene.h"
 
 namespace vd {
 
