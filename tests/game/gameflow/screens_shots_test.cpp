@@ -130,6 +130,26 @@ TEST_F(ScreensShots, HomeSettingsAndTheDaysReward) {
   }
 }
 
+// The meta screens as the gameplay scene opens them, over the banner strip.
+TEST_F(ScreensShots, TheSpinWheelAndTheShopOverTheBanner) {
+  auto s = Session([](game::SaveData& d) {
+    d.Level = 1;
+    d.Coin = 2500;
+  });
+  ASSERT_TRUE(s->Tap("PanelHome/Spin"));
+  UntilShown(*s, "PanelSpin/Close");
+  Shoot(*s, "2c_spin");
+  ASSERT_TRUE(s->Tap("PanelSpin/Close"));
+  s->Frames(40);
+  for (const char* tab : {"Weapons", "Skins"}) {
+    ASSERT_TRUE(s->Tap(std::string("PanelHome/") + tab));
+    UntilShown(*s, "PanelShop/Back");
+    Shoot(*s, std::string("2d_shop_") + tab);
+    ASSERT_TRUE(s->Tap("PanelShop/Back"));
+    s->Frames(40);
+  }
+}
+
 TEST_F(ScreensShots, TheResultScreensOfALevel) {
   {
     auto s = Session([](game::SaveData& d) {
