@@ -145,6 +145,13 @@ TEST_F(ScreensShots, TheSpinWheelAndTheShopOverTheBanner) {
     ASSERT_TRUE(s->Tap(std::string("PanelHome/") + tab));
     UntilShown(*s, "PanelShop/Back");
     Shoot(*s, std::string("2d_shop_") + tab);
+    if (std::string(tab) == "Weapons") {
+      // A locked cell rocks on a tap.
+      ASSERT_TRUE(s->Tap("Wcell2"));
+      s->Frames(3);
+      Shoot(*s, "2e_shop_locked_cell_tapped");
+      s->Frames(30);
+    }
     ASSERT_TRUE(s->Tap("PanelShop/Back"));
     s->Frames(40);
   }
