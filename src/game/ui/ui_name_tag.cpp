@@ -57,6 +57,12 @@ void UINameTag::OnEnable() {
   if (!_text) vd::Log::Warning("UINameTag '{}': no Text beside it", GetObject().Name());
   // The tag draws the name instead of the world label.
   if (vd::TextLabel* label = _label.Get()) label->SetEnabled(false);
+  // Placed by its centre, from the canvas's lower left corner.
+  if (auto* rect = dynamic_cast<vd::RectTransform*>(&GetTransform())) {
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetPivot({0.5f, 0.5f});
+  }
   Place();
 }
 
@@ -86,27 +92,22 @@ void UINameTag::Place() {
     SetShown(false);
     return;
   }
-  const vd::RenderModule* render = vd::RenderModule::Current();
-  const float screenWidth = render && render->LastFrame().width > 0 ? static_cast<float>(render->LastFrame().width)
-                                                                   : canvas->GetRectTransform()->Size().x *
-                                                                         canvas->ScaleFactor();
-  if (screen.x < 0 || screen.x > screenWidth) {
+  // In the canvas's units, from its lower left corner; a point left or right of the screen is a
+  // fighter out of the picture.
+  const float scale = std::max(canvas->ScaleFactor(), 1e-4f);
+  const vd::Vec2 size = canvas->GetRectTransform()->Size();
+  vd::Vec2 at = screen / scale;
+  if (at.x < 0 || at.x > size.x) {
     SetShown(false);
     return;
   }
   text->SetText(label->Text());
-  // In the canvas's units, from its lower left corner, the letters kept inside the margins.
-  const float scale = std::max(canvas->ScaleFactor(), 1e-4f);
-  const vd::Vec2 size = canvas->GetRectTransform()->Size();
+  // The letters kept inside the margins.
   const vd::TextLayout& layout = text->Layout();
   const float halfWidth = (layout.boundsMax.x - layout.boundsMin.x) * 0.5f;
   const float halfHeight = rect->Size().y * 0.5f;
-  vd::Vec2 at = screen / scale;
   at.x = std::clamp(at.x, kEdgeMargin + halfWidth, std::max(kEdgeMargin + halfWidth, size.x - kEdgeMargin - halfWidth));
   at.y = std::clamp(at.y, kBottomMargin + halfHeight, std::max(kBottomMargin + halfHeight, size.y - kTopBar - halfHeight));
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({0, 0});
-  rect->SetPivot({0.5f, 0.5f});
   rect->SetAnchoredPosition(at);
   SetShown(true);
 }
