@@ -149,7 +149,7 @@ TEST_F(ScreensShots, TheSpinWheelAndTheShopOverTheBanner) {
       // A locked cell rocks on a tap.
       ASSERT_TRUE(s->Tap("Wcell2"));
       s->Frames(3);
-      Shoot(*s, "2e_shop_locked_cell_tapped");
+      Shoot(*s, "2e_shop_lock_tapped");
       s->Frames(30);
     }
     ASSERT_TRUE(s->Tap("PanelShop/Back"));
