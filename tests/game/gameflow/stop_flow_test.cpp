@@ -17,7 +17,7 @@
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
 #include "game/ui/panel_daily_reward.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/ui_money_board.h"
 #include "sdk/ads/ad_mediation.h"
 

@@ -8,7 +8,7 @@
 #include "game/services/max_manager.h"
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/panel_shop.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/timed_buttons.h"
 
 #include <gtest/gtest.h>
