@@ -85,10 +85,11 @@ TEST_F(FlowSounds, ALostDuelBreaksThePlayerAndPlaysTheLossOnce) {
   ToTheOffer();
   ASSERT_TRUE(s().Tap("Card0"));
   s().Frames(10);
-  // The sword hand dragged back and down: against this wave's high guard nothing touches().
+  // The sword hand dragged back and up, the blade behind the fighter: against this wave's high
+  // guard nothing touches.
   vd::Vec2 hand;
   ASSERT_TRUE(s().HandleOnScreen("HandR", hand));
-  s().DragAt(hand, hand + vd::Vec2(-150, -100));
+  s().DragAt(hand, hand + vd::Vec2(-150, 100));
   ASSERT_TRUE(s().Tap("Push"));
   RunToTheEnd();
   ASSERT_EQ(Game().StateGame, TypeStateGame::GameOver);
