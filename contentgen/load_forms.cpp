@@ -3,7 +3,7 @@
 #include "contentgen/export.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
-#include "engine/scene/build_plan.h"
+#include "engine/asset/build_plan.h"
 #include "engine/serial/codec.h"
 
 #include <filesystem>

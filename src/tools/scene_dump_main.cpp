@@ -1,5 +1,5 @@
 // scene-dump: builds scenes from content in a headless engine and writes each as text (see
-// engine/scene/scene_dump.h), to compare two builds of the same content.
+// engine/app/scene_dump.h), to compare two builds of the same content.
 //
 //   scene-dump --out DIR [--seed N] SCENE...
 //
@@ -8,7 +8,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/scene_dump.h"
+#include "engine/app/scene_dump.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,9 @@
 #include "engine/asset/asset_store.h"
 
 #include "engine/object/type_info.h"
-#include "engine/scene/build_plan.h"
+#include "engine/asset/build_plan.h"
 #include "engine/serial/codec.h"
+#include "engine/serial/json_read.h"
 
 #include <algorithm>
 #include <fstream>
@@ -172,13 +173,12 @@ std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::st
     auto text = ReadText(path, error);
     if (!text) return nullptr;
     if (auto baked = BakedPrefab(path, *text)) return baked;
-    Json j;
-    try {
-      j = Json::parse(*text);
-    } catch (const std::exception& e) {
-      error = std::string("does not parse: ") + e.what();
+    JsonRead read = ReadJson(*text);
+    if (!read.ok()) {
+      error = "does not parse: " + read.error;
       return nullptr;
     }
+    Json& j = read.value;
     if (j.is_object() && j.contains("root")) {
       auto prefab = std::make_shared<Prefab>();
       try {

@@ -14,12 +14,13 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/world_helpers.h"
 
-#include "engine/app/engine.h"
 #include "engine/asset/asset_store.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
+#include "engine/serial/json_read.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -328,14 +329,14 @@ void PhysicsWorld::Impl::SetGravity(Vec3 g) {
 
 // --- PhysicsWorld ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(EngineContext& context) : _context(context), _impl(std::make_unique<Impl>()) {
   std::string error;
-  auto text = engine.Assets().ReadText("physics.json", error);
+  auto text = context.assets->ReadText("physics.json", error);
   if (!text) return;  // optional
   LayerMatrix m;
   m.Load(*text, "physics.json");
   _impl->SetLayers(m);
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json j = ReadJson(*text).value;
   if (j.is_object() && j.contains("gravity")) {
     const auto& g = j["gravity"];
     if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number()) {
@@ -349,7 +350,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_un
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Current() {
-  return Engine::HasCurrent() ? Engine::Current().Module<PhysicsWorld>() : nullptr;
+  return FindRunningModule<PhysicsWorld>();
 }
 
 Vec3 PhysicsWorld::Gravity() const { return _impl->gravity; }
@@ -419,7 +420,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   const auto start = std::chrono::steady_clock::now();
   _impl->Step(dt);
   _impl->lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (TraceLog* trace = _engine.GetTrace(); trace && _impl->toDynamicLastStep > 0) {
+  if (TraceLog* trace = _context.trace; trace && _impl->toDynamicLastStep > 0) {
     trace->BodiesToDynamic(_impl->toDynamicLastStep);
   }
 }

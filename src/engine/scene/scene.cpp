@@ -5,9 +5,9 @@
 #include "engine/core/trace.h"
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
-#include "engine/object/type_info.h"
-#include "engine/scene/build_plan.h"
-#include "engine/serial/codec.h"
+#include "engine/asset/build_plan.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/serial/json_read.h"
 
 #include <algorithm>
 
@@ -148,20 +148,19 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
     *error = path + ": " + readError;
     return nullptr;
   }
-  Json j;
-  try {
-    j = Json::parse(*text);
-  } catch (const std::exception& e) {
-    *error = path + ": does not parse: " + e.what();
+  JsonRead read = ReadJson(*text);
+  if (!read.ok()) {
+    *error = path + ": does not parse: " + read.error;
     return nullptr;
   }
+  Json& j = read.value;
 
   auto scene = std::make_unique<Scene>();
   scene->_name = std::string(name);
   scene->_handle = _nextHandle++;
   scene->_buildIndex = BuildIndexOf(name);
-  LoadContext ctx(path, &_assets);
-  PlanBuilder b(_objects, ctx, scene.get());
+  LoadContext ctx(path, &_assets, &_objects);
+  SceneBuilder b(_objects, ctx, scene.get());
   std::shared_ptr<const BuildPlan> plan;
   std::vector<SceneObject*> roots;
   try {
@@ -280,8 +279,8 @@ SceneObject* SceneSystem::Instantiate(const Prefab& prefab, Transform* parent) {
     Log::Error("Could not instantiate '{}': {}", prefab.Path(), prefab.PlanError());
     return nullptr;
   }
-  LoadContext ctx(prefab.Path(), &_assets);
-  PlanBuilder b(_objects, ctx, scene);
+  LoadContext ctx(prefab.Path(), &_assets, &_objects);
+  SceneBuilder b(_objects, ctx, scene);
   SceneObject* root = nullptr;
   try {
     auto roots = b.Build(*prefab.Plan(), parent);
@@ -300,50 +299,7 @@ SceneObject* SceneSystem::Instantiate(const Prefab& prefab, Transform* parent) {
   return root;
 }
 
-Json SceneSystem::Serialize(const SceneObject& root) const {
-  std::unordered_map<const SceneObject*, std::string> ids;
-  std::vector<const SceneObject*> stack{&root};
-  while (!stack.empty()) {
-    const SceneObject* o = stack.back();
-    stack.pop_back();
-    ids[o] = "o" + std::to_string(ids.size());
-    for (Transform* c : o->GetTransform().Children()) stack.push_back(&c->GetObject());
-  }
-  SaveContext ctx;
-  ctx.idOf = [&ids](const SceneObject* o) {
-    auto it = ids.find(o);
-    return it != ids.end() ? it->second : "@" + std::to_string(o->InstanceId());
-  };
-  std::function<Json(const SceneObject&)> write = [&](const SceneObject& o) {
-    Json j;
-    j["id"] = ids[&o];
-    j["name"] = o.Name();
-    j["tag"] = o.Tag();
-    j["layer"] = o.Layer();
-    j["active"] = o.ActiveSelf();
-    if (o.Traced()) j["trace"] = true;
-    Json t = Json::object();
-    const TypeInfo* tt = o.GetTransform().Type();
-    if (tt != &Transform::StaticType()) t["type"] = tt->name;
-    for (auto& f : tt->fields) t[f.name] = f.write(static_cast<const EngineObject*>(&o.GetTransform()), ctx);
-    j["transform"] = t;
-    Json comps = Json::array();
-    for (auto& c : o.Components()) {
-      if (c.get() == &o.GetTransform() || !c->Type()) continue;
-      Json cj;
-      cj["type"] = c->Type()->name;
-      if (!c->Enabled()) cj["enabled"] = false;
-      for (auto& f : c->Type()->fields) cj[f.name] = f.write(static_cast<const EngineObject*>(c.get()), ctx);
-      comps.push_back(cj);
-    }
-    if (!comps.empty()) j["components"] = comps;
-    Json children = Json::array();
-    for (Transform* c : o.GetTransform().Children()) children.push_back(write(c->GetObject()));
-    if (!children.empty()) j["children"] = children;
-    return j;
-  };
-  return write(root);
-}
+Json SceneSystem::Serialize(const SceneObject& root) const { return WriteHierarchy(root); }
 
 SceneObject* SceneSystem::Clone(const SceneObject& original, Transform* parent) {
   Prefab copy;

@@ -1,6 +1,5 @@
 #include "engine/serial/context.h"
 
-#include "engine/app/engine.h"
 #include "engine/asset/asset_store.h"
 #include "engine/object/object_system.h"
 
@@ -17,7 +16,8 @@ class NoIds : public IdScope {
 
 }  // namespace
 
-LoadContext::LoadContext(std::string file, AssetStore* assets) : _file(std::move(file)), _assets(assets) {}
+LoadContext::LoadContext(std::string file, AssetStore* assets, const ObjectSystem* objects)
+    : _file(std::move(file)), _assets(assets), _objects(objects) {}
 
 void LoadContext::Push(Frame frame) {
   _stack.push_back(std::move(frame));
@@ -92,11 +92,11 @@ void LoadContext::AllowLiveReferences() {
 
 SceneObject* LoadContext::ResolveObject(const IdScope* scope, std::string_view id) const {
   if (!id.empty() && id[0] == '@') {
-    if (!Engine::HasCurrent()) return nullptr;
+    if (!_objects) return nullptr;
     int value = 0;
     auto [end, ec] = std::from_chars(id.data() + 1, id.data() + id.size(), value);
     if (ec != std::errc() || end == id.data() + 1) return nullptr;
-    return Engine::Current().Objects().FindByInstanceId(value);
+    return _objects->FindByInstanceId(value);
   }
   return scope ? scope->FindObject(id) : nullptr;
 }

@@ -2,7 +2,7 @@
 // component, field), how references to objects and assets resolve.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +19,7 @@ namespace vd {
 
 class Asset;
 class AssetStore;
+class ObjectSystem;
 class SceneObject;
 class EngineObject;
 
@@ -39,7 +40,8 @@ class IdScope {
 
 class LoadContext {
  public:
-  LoadContext(std::string file, AssetStore* assets);
+  // `objects` resolves references to live objects ("@<instance id>"); null: none resolve.
+  LoadContext(std::string file, AssetStore* assets, const ObjectSystem* objects = nullptr);
   LoadContext(const LoadContext&) = delete;
   LoadContext& operator=(const LoadContext&) = delete;
 
@@ -124,6 +126,7 @@ class LoadContext {
 
   std::string _file;
   AssetStore* _assets;
+  const ObjectSystem* _objects;
   std::vector<Frame> _stack;
   std::vector<int> _stackNodes;  // the node of each stack frame, -1 until a fix-up needs it
   // Deques: a load makes tens of thousands of these, and a list that doubles holds both

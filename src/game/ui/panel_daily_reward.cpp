@@ -34,18 +34,13 @@ void DailyRewardInfo::Describe(vd::TypeBuilder<DailyRewardInfo>& t) {
 }
 VD_REGISTER(DailyRewardInfo)
 
-void StoreDailyClaim(int nextRewardDay, const std::string& claimTime) {
-  Prefs().SetInt(PanelDailyReward::kKeyRewardDay, nextRewardDay);
-  Prefs().SetString(PanelDailyReward::kKeyClaimDay, claimTime);
-  if (!Prefs().Save()) vd::Log::Error("PanelDailyReward: the claim could not be written to storage");
-}
-
 // --- one day of the calendar -------------------------------------------------------------
 
 void UIItemDailyReward::Describe(vd::TypeBuilder<UIItemDailyReward>& t) {
   t.Field("_icon", &UIItemDailyReward::_icon);
   t.Field("_tmpDay", &UIItemDailyReward::_tmpDay);
   t.Field("_tmpCount", &UIItemDailyReward::_tmpCount);
+  t.Field("_tmpItem", &UIItemDailyReward::_tmpItem);
   t.Field("_objectCurrentDay", &UIItemDailyReward::_objectCurrentDay);
   t.Field("_objectReceived", &UIItemDailyReward::_objectReceived);
   t.Field("_sun", &UIItemDailyReward::_sun);
@@ -67,6 +62,10 @@ void UIItemDailyReward::CaptureLook() {
 bool UIItemDailyReward::IsReceived() const { return _objectReceived && _objectReceived->ActiveSelf(); }
 bool UIItemDailyReward::IsCurrentDay() const { return _objectCurrentDay && _objectCurrentDay->ActiveSelf(); }
 bool UIItemDailyReward::ShowsItem() const { return _sun && _sun->ActiveSelf(); }
+std::string UIItemDailyReward::ShownItemName() const {
+  const vd::Text* item = _tmpItem.Get();
+  return item && item->GetObject().ActiveSelf() ? item->GetText() : std::string();
+}
 
 void UIItemDailyReward::InitUI(const DailyRewardInfo& info, int currentRewardDay, int currentDay) {
   _info = info;
@@ -82,6 +81,7 @@ void UIItemDailyReward::InitUI(const DailyRewardInfo& info, int currentRewardDay
     SetShown(&count->GetObject(), true);
   }
   if (vd::Text* day = _tmpDay.Get()) day->SetText(fmt::format("Day {}", info.Day + 1));
+  if (vd::Text* item = _tmpItem.Get()) SetShown(&item->GetObject(), false);
   SetShown(_objectReceived, info.Day < currentRewardDay);
   SetShown(_objectCurrentDay, info.Day == currentDay);
   SetShown(_sun, false);
@@ -107,6 +107,13 @@ void UIItemDailyReward::InitWeapon(vd::Sprite* sprite) {
     icon->GetTransform().SetLocalPosition({0, 0, 0});
   }
   if (vd::Text* count = _tmpCount.Get()) SetShown(&count->GetObject(), false);
+}
+
+void UIItemDailyReward::ShowItemName(const std::string& name) {
+  if (vd::Text* item = _tmpItem.Get()) {
+    item->SetText(name);
+    SetShown(&item->GetObject(), true);
+  }
 }
 
 // --- the panel -----------------------------------------------------------------------------
@@ -168,11 +175,13 @@ void PanelDailyReward::InitUI() {
   if (weapons && (!weapon || weapon->IsUnlocked())) weapon = weapons->GetRandomLockNormal();
   _skinInfo = vd::Ref<SkinInfoSO>(skin);
   _weaponInfo = vd::Ref<WeaponInfoSO>(weapon);
-  if (skin) {
-    if (UIItemDailyReward* cell = Cell(kSkinDay)) cell->InitOtherReward(IconSprite(skin->Icon.Get()), true);
+  if (UIItemDailyReward* cell = skin ? Cell(kSkinDay) : nullptr) {
+    cell->InitOtherReward(IconSprite(skin->Icon.Get()), true);
+    cell->ShowItemName(vd::EnumName(skin->TypeSkin));
   }
-  if (weapon) {
-    if (UIItemDailyReward* cell = Cell(kWeaponDay)) cell->InitOtherReward(IconSprite(weapon->Icon.Get()), false);
+  if (UIItemDailyReward* cell = weapon ? Cell(kWeaponDay) : nullptr) {
+    cell->InitOtherReward(IconSprite(weapon->Icon.Get()), false);
+    cell->ShowItemName(weapon->Name);
   }
 }
 
@@ -211,32 +220,27 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
   if (!_started) OnFirstFrame();
   _claimed = true;
   const int d = _currenDayReward;
-  const int next = d + 1;
-  const std::string when = DateText::Format(vd::DeviceClock::Now());
+  // The claim's mark goes with the reward: one step that a stop cannot split.
+  const PrefEntries mark = {{kKeyRewardDay, d + 1}, {kKeyClaimDay, DateText::Format(vd::DeviceClock::Now())}};
+  DataManager* data = DataManager::I.Get();
   SkinInfoSO* skin = _skinInfo.Get();
   WeaponInfoSO* weapon = _weaponInfo.Get();
-  if (d == kSkinDay && skin) {
+  if (!data) {
+    vd::Log::Error("PanelDailyReward: no data manager; the claim pays nothing");
+  } else if (d == kSkinDay && skin) {
     skin->Unlock();
-    if (DataManager::I) DataManager::I->Save();
-    StoreDailyClaim(next, when);
+    data->SaveWithPrefs(mark);
   } else if (d == kWeaponDay && weapon) {
     weapon->Unlock();
-    if (DataManager::I) DataManager::I->Save();
-    StoreDailyClaim(next, when);
+    data->SaveWithPrefs(mark);
   } else if (d >= 0 && d < DayCount()) {
     const int64_t coins = static_cast<int64_t>(_dailyRewardInfos[static_cast<size_t>(d)].Count) * multiple;
-    auto pay = [coins, next, when] {
-      if (DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + coins);
-      StoreDailyClaim(next, when);
-    };
+    data->GrantCoins(coins, 0, mark);
     CollectionSystem* flight = _collectionSystem.Get();
-    UIItemDailyReward* cell = Cell(d);
-    if (flight) {
-      if (cell) flight->GetTransform().SetPosition(cell->GetTransform().Position());
-      flight->ShowEffect(pay);
-    } else {
-      pay();
+    if (UIItemDailyReward* cell = Cell(d); flight && cell) {
+      flight->GetTransform().SetPosition(cell->GetTransform().Position());
     }
+    ShowGrantedCoins(flight);
   }
   HandleAfterClaim();
   if (advertised) {

@@ -3,9 +3,9 @@
 #include "../object/probe.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
-#include "engine/scene/build_plan.h"
+#include "engine/asset/build_plan.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/scene_dump.h"
+#include "engine/app/scene_dump.h"
 #include "fixtures/engine_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/scene/scene_dump.h"
+#include "engine/app/scene_dump.h"
 
 #include "engine/asset/asset_store.h"
 #include "engine/audio/audio_clip.h"

@@ -1,15 +1,17 @@
-// Building objects from content. A scene or prefab file is read once into a build plan: its
-// objects in file order, each with its name, tag, layer, transform and components checked,
-// their types and fields looked up, and equal components (a thousand cubes of one body are
-// one component) sharing one entry; the file's JSON tree is taken apart into the plan, not
-// copied. A prefab keeps its plan, and every instance is built from it. References to objects
-// resolve through the plan's id table, one per instance, instead of a map of every id of the
-// load. Prefab instances inside a file keep their JSON (the prefab, its overrides) and are
-// built as before.
+// Build plans: a scene or prefab file read once into what its objects are built from (the
+// scene builder, scene/scene_builder.h, builds them). Its objects in file order, each with its
+// name, tag, layer, transform and components checked, their types and fields looked up, and
+// equal components (a thousand cubes of one body are one component) sharing one entry; the
+// file's JSON tree is taken apart into the plan, not copied. A prefab keeps its plan, and
+// every instance is built from it. Prefab instances inside a file keep their JSON (the
+// prefab, its overrides), applied as the file gives them. Generated prefabs also carry their
+// plan baked, which loads without reading the JSON.
 #pragma once
 
 #include "engine/core/math.h"
 #include "engine/serial/context.h"
+
+#include <nlohmann/json.hpp>
 
 #include <initializer_list>
 #include <memory>
@@ -21,10 +23,6 @@
 
 namespace vd {
 
-class ObjectSystem;
-class Scene;
-class SceneObject;
-class Transform;
 struct FieldInfo;
 struct TypeInfo;
 
@@ -98,40 +96,6 @@ class BuildPlan {
   std::vector<std::unique_ptr<Fields>> _fields;
   std::vector<const Fields*> _components;  // each node's, one after another
   std::vector<std::unique_ptr<Json>> _json;  // the parts of the file the plan keeps
-};
-
-// Builds objects from plans into a scene, staged: the scene system registers them and runs
-// their hooks afterwards. One builder serves one load (a scene, or one prefab instance): its
-// id scopes live until the load's references are resolved.
-class PlanBuilder {
- public:
-  PlanBuilder(ObjectSystem& objects, LoadContext& ctx, Scene* scene);
-  ~PlanBuilder();
-
-  // Builds every root of the plan below `parent` (null: at the scene's root) and returns them.
-  std::vector<SceneObject*> Build(const BuildPlan& plan, Transform* parent);
-  // Every object built so far, in creation order (a failed load discards them).
-  const std::vector<SceneObject*>& Created() const { return _created; }
-
- private:
-  class Instance;
-  void BuildNodes(const BuildPlan& plan, Instance& scope, int from, int to, Transform* parent,
-                  std::vector<SceneObject*>* roots);
-  SceneObject* BuildObject(const BuildPlan& plan, const BuildPlan::Node& node, Transform* parent);
-  SceneObject* BuildPrefabInstance(const BuildPlan::Node& node, Transform* parent, const Instance*& built);
-  void ReadFields(const BuildPlan::Fields& fields, EngineObject* self);
-  void ApplyObjectProperties(SceneObject& o, const Json& j);
-  void AddComponents(SceneObject& o, const Json& list);
-  void ApplyOverride(SceneObject& o, const Json& change);
-  void ReadJsonFields(const TypeInfo& type, EngineObject* self, const Json& j,
-                      std::initializer_list<std::string_view> skip);
-
-  ObjectSystem& _objects;
-  LoadContext& _ctx;
-  Scene* _scene;
-  std::vector<SceneObject*> _created;
-  std::vector<std::unique_ptr<Instance>> _instances;
-  int _depth = 0;
 };
 
 }  // namespace vd
