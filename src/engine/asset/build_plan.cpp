@@ -3,6 +3,7 @@
 #include "engine/object/scene_object.h"
 #include "engine/object/type_info.h"
 #include "engine/serial/codec.h"
+#include "engine/serial/json_read.h"
 
 #include <algorithm>
 #include <cstring>
@@ -354,8 +355,9 @@ class Reader {
 }  // namespace
 
 std::string BuildPlan::Bake(std::string_view prefabText, const std::string& where) {
-  Json j = Json::parse(prefabText, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("root")) throw LoadError(where + ": not a prefab file");
+  JsonRead read = ReadJson(prefabText);
+  Json& j = read.value;
+  if (!read.ok() || !j.is_object() || !j.contains("root")) throw LoadError(where + ": not a prefab file");
   auto plan = FromObject(std::move(j["root"]), where);
   std::unordered_map<const Json*, size_t> index;
   Json parts = Json::array();
@@ -421,8 +423,9 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
   auto plan = std::make_shared<BuildPlan>();
   Builder b(*plan, where);
   try {
-    Json parts = Json::parse(r.Str(), nullptr, false);
-    if (!r.Ok() || !parts.is_array()) throw LoadError("its JSON parts do not read");
+    JsonRead read = ReadJson(r.Str());
+    Json& parts = read.value;
+    if (!r.Ok() || !read.ok() || !parts.is_array()) throw LoadError("its JSON parts do not read");
     plan->_json.reserve(parts.size());
     for (auto& part : parts) b.Keep(std::move(part));
     const uint32_t fieldCount = r.U32();
