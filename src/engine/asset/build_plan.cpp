@@ -18,13 +18,13 @@ constexpr std::string_view kObjectKeys[] = {"id",        "name",       "tag",   
 constexpr std::string_view kInstanceKeys[] = {"id",        "prefab",    "name",       "tag",  "layer",
                                               "active",    "transform", "overrides", "components", "trace"};
 
-// Tags are few: every node that has one points at the same text.
-const std::string* InternTag(std::string_view tag) {
+// Names and tags repeat: every node points at one copy of its text, kept for the process.
+const std::string* Intern(std::string_view text) {
   static std::mutex mutex;
-  static std::set<std::string, std::less<>> tags;
+  static auto* texts = new std::set<std::string, std::less<>>();
   std::lock_guard lock(mutex);
-  auto it = tags.find(tag);
-  if (it == tags.end()) it = tags.emplace(tag).first;
+  auto it = texts->find(text);
+  if (it == texts->end()) it = texts->emplace(text).first;
   return &*it;
 }
 
@@ -33,22 +33,48 @@ bool OneOf(std::string_view key, const std::string_view (&keys)[N]) {
   return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
-// Equal component values share one entry: hashed and compared as trees.
-struct TreeHash {
-  size_t operator()(const Json* j) const { return std::hash<Json>()(*j); }
-};
-struct TreeEqual {
-  bool operator()(const Json* a, const Json* b) const { return *a == *b; }
-};
-
 }  // namespace
+
+// Equal component values share one entry, across plans: while any plan holds an entry, an
+// equal one read anywhere is that entry.
+class BuildPlan::SharedFields {
+ public:
+  static SharedFields& Get() {
+    static auto* shared = new SharedFields();
+    return *shared;
+  }
+
+  std::shared_ptr<const Fields> Find(const TypeInfo& type, const Json& j, bool component, int enabled, size_t hash) {
+    std::lock_guard lock(_mutex);
+    auto [from, to] = _entries.equal_range(hash);
+    for (auto it = from; it != to;) {
+      std::shared_ptr<const Fields> f = it->second.lock();
+      if (!f) {
+        it = _entries.erase(it);
+        continue;
+      }
+      if (f->type == &type && f->component == component && f->enabled == enabled && f->json == j) return f;
+      ++it;
+    }
+    return nullptr;
+  }
+
+  void Add(size_t hash, const std::shared_ptr<const Fields>& f) {
+    std::lock_guard lock(_mutex);
+    _entries.emplace(hash, f);
+  }
+
+ private:
+  std::mutex _mutex;
+  std::unordered_multimap<size_t, std::weak_ptr<const Fields>> _entries;
+};
 
 // --- reading a file into a plan -------------------------------------------------------------
 
 struct BuildPlan::Builder {
   BuildPlan& plan;
   LoadContext ctx;
-  std::unordered_map<const Json*, const Fields*, TreeHash, TreeEqual> shared;
+  std::unordered_map<const Fields*, size_t> mine;  // the plan's entries, by their index
 
   Builder(BuildPlan& p, const std::string& where) : plan(p), ctx(where, nullptr) {}
 
@@ -76,32 +102,32 @@ struct BuildPlan::Builder {
     return &Transform::StaticType();
   }
 
-  // The fields of one component or transform, checked; `j` is kept by the plan, or shared
-  // with an equal one met before.
+  // The fields of one component or transform, checked: an equal entry met before (in this
+  // plan or another), or a new one that takes `j`.
   const Fields* FieldsOf(const TypeInfo& type, Json&& j, bool component, int enabled) {
-    if (auto it = shared.find(&j); it != shared.end() && it->second->type == &type) return it->second;
-    Keep(std::move(j));
-    const Fields* out = MakeFields(type, plan._json.size() - 1, component, enabled);
-    shared.emplace(plan._json.back().get(), out);
-    return out;
-  }
-
-  const Fields* MakeFields(const TypeInfo& type, size_t kept, bool component, int enabled) {
-    const Json& j = *plan._json[kept];
-    auto fields = std::make_unique<Fields>();
-    fields->type = &type;
-    fields->enabled = enabled;
-    fields->kept = kept;
-    if (auto t = j.find("type"); t != j.end() && t->is_string()) fields->typeName = t->get_ref<const std::string&>();
-    for (auto& [key, value] : j.items()) {
-      if (key == "type" || (component && key == "enabled")) continue;
-      LoadContext::Scope scope(ctx, "field", key);
-      const FieldInfo* f = type.FindField(key);
-      if (!f) ctx.Fail("unknown field of " + type.name);
-      fields->values.emplace_back(f, &value);
+    const size_t hash = std::hash<Json>()(j);
+    std::shared_ptr<const Fields> f = SharedFields::Get().Find(type, j, component, enabled, hash);
+    if (!f) {
+      auto made = std::make_shared<Fields>();
+      made->type = &type;
+      made->component = component;
+      made->enabled = enabled;
+      made->json = std::move(j);
+      const Json& kept = made->json;
+      if (auto t = kept.find("type"); t != kept.end() && t->is_string()) made->typeName = t->get_ref<const std::string&>();
+      for (auto& [key, value] : kept.items()) {
+        if (key == "type" || (component && key == "enabled")) continue;
+        LoadContext::Scope scope(ctx, "field", key);
+        const FieldInfo* field = type.FindField(key);
+        if (!field) ctx.Fail("unknown field of " + type.name);
+        made->values.emplace_back(field, &value);
+      }
+      f = made;
+      SharedFields::Get().Add(hash, f);
     }
-    plan._fields.push_back(std::move(fields));
-    return plan._fields.back().get();
+    auto [it, fresh] = mine.emplace(f.get(), plan._fields.size());
+    if (fresh) plan._fields.push_back(f);
+    return f.get();
   }
 
   // A plain transform's position, rotation and scale, read now.
@@ -136,7 +162,7 @@ struct BuildPlan::Builder {
       if (id != j.end() && id->is_string()) node.id = id->get<std::string>();
       auto name = j.find("name");
       node.named = name != j.end() && name->is_string();
-      if (node.named) node.name = name->get<std::string>();
+      node.name = Intern(node.named ? std::string_view(name->get_ref<const std::string&>()) : std::string_view());
     }
     const std::string label(plan._nodes[static_cast<size_t>(index)].Label());
     LoadContext::Scope scope(ctx, "object", label);
@@ -168,13 +194,13 @@ struct BuildPlan::Builder {
       Node& node = plan._nodes[static_cast<size_t>(index)];
       node.transformType = transformType;
       auto name = j.find("name");
-      if (!node.named) node.name = node.id;
-      if (node.name.empty()) node.name = "Object";
+      if (!node.named) node.name = Intern(node.id);
+      if (node.name->empty()) node.name = Intern("Object");
       RegisterId(node.id, index);
       if (name != j.end() && !name->is_string()) ctx.Fail("name must be a text");
       if (auto tag = j.find("tag"); tag != j.end()) {
         if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>())) ctx.Fail("unknown tag " + tag->dump());
-        node.tag = InternTag(tag->get_ref<const std::string&>());
+        node.tag = Intern(tag->get_ref<const std::string&>());
       }
       if (auto layer = j.find("layer"); layer != j.end()) {
         if (!layer->is_number_integer() || layer->get<int>() < 0 || layer->get<int>() > 31) {
@@ -267,7 +293,7 @@ void BuildPlan::Trim() {
 
 namespace {
 
-constexpr std::string_view kBakedMagic = "VDPLAN02";
+constexpr std::string_view kBakedMagic = "VDPLAN03";
 
 // A hash of the prefab's text that is the same on every machine.
 uint64_t TextHash(std::string_view text) {
@@ -359,10 +385,12 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   Json& j = read.value;
   if (!read.ok() || !j.is_object() || !j.contains("root")) throw LoadError(where + ": not a prefab file");
   auto plan = FromObject(std::move(j["root"]), where);
+  // The JSON parts: every field entry's, then every prefab instance's.
   std::unordered_map<const Json*, size_t> index;
   Json parts = Json::array();
+  for (auto& f : plan->_fields) parts.push_back(f->json);
   for (size_t i = 0; i < plan->_json.size(); ++i) {
-    index[plan->_json[i].get()] = i;
+    index[plan->_json[i].get()] = plan->_fields.size() + i;
     parts.push_back(*plan->_json[i]);
   }
   Writer w;
@@ -372,8 +400,7 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   w.Str(parts.dump());
   w.U32(static_cast<uint32_t>(plan->_fields.size()));
   for (auto& f : plan->_fields) {
-    w.U32(static_cast<uint32_t>(f->kept));
-    w.U8(f->type->kind == TypeKind::Component ? 1 : 0);
+    w.U8(f->component ? 1 : 0);
     w.Str(f->type->name);
     w.I32(f->enabled);
   }
@@ -383,7 +410,7 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   for (const Node& n : plan->_nodes) {
     w.U8(static_cast<uint8_t>((n.instance ? 1 : 0) | (n.tag ? 2 : 0) | (n.direct ? 4 : 0) | (n.named ? 8 : 0)));
     w.Str(n.id);
-    w.Str(n.name);
+    w.Str(*n.name);
     w.I32(n.end);
     if (n.instance) {
       w.U32(static_cast<uint32_t>(index.at(n.json)));
@@ -426,18 +453,19 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
     JsonRead read = ReadJson(r.Str());
     Json& parts = read.value;
     if (!r.Ok() || !read.ok() || !parts.is_array()) throw LoadError("its JSON parts do not read");
-    plan->_json.reserve(parts.size());
-    for (auto& part : parts) b.Keep(std::move(part));
     const uint32_t fieldCount = r.U32();
-    if (fieldCount <= baked.size()) plan->_fields.reserve(fieldCount);
+    if (!r.Ok() || fieldCount > parts.size()) throw LoadError("its field lists do not read");
+    plan->_fields.reserve(fieldCount);
     for (uint32_t i = 0; i < fieldCount && r.Ok(); ++i) {
-      const uint32_t kept = r.U32();
       const bool component = r.U8() == 1;
       const TypeInfo* type = TypeRegistry::Find(r.Str());
       const int enabled = r.I32();
-      if (!r.Ok() || !type || kept >= plan->_json.size()) throw LoadError("a field list does not read");
-      b.MakeFields(*type, kept, component, enabled);
+      if (!r.Ok() || !type) throw LoadError("a field list does not read");
+      b.FieldsOf(*type, std::move(parts[i]), component, enabled);
     }
+    if (plan->_fields.size() != fieldCount) throw LoadError("its field lists repeat");
+    plan->_json.reserve(parts.size() - fieldCount);
+    for (size_t i = fieldCount; i < parts.size(); ++i) b.Keep(std::move(parts[i]));
     const uint32_t nodeCount = r.U32();
     if (nodeCount <= baked.size()) plan->_nodes.reserve(nodeCount);
     for (uint32_t i = 0; i < nodeCount && r.Ok(); ++i) {
@@ -448,20 +476,20 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       n.direct = flags & 4;
       n.named = flags & 8;
       n.id = r.Str();
-      n.name = r.Str();
+      n.name = Intern(r.Str());
       n.end = r.I32();
       b.RegisterId(n.id, static_cast<int>(i));
       if (n.instance) {
-        const uint32_t kept = r.U32();
-        if (kept >= plan->_json.size()) throw LoadError("a prefab instance does not read");
-        n.json = plan->_json[kept].get();
+        const uint32_t part = r.U32();
+        if (part < fieldCount || part - fieldCount >= plan->_json.size()) throw LoadError("a prefab instance does not read");
+        n.json = plan->_json[part - fieldCount].get();
         continue;
       }
       n.transformType = TypeRegistry::Find(r.Str());
       if (tagged) {
         const std::string_view tag = r.Str();
         if (!tags::IsKnown(tag)) throw LoadError("a tag does not read");
-        n.tag = InternTag(tag);
+        n.tag = Intern(tag);
       }
       n.childCount = r.U32();
       n.layer = static_cast<int8_t>(r.I32());

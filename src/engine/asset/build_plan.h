@@ -43,18 +43,21 @@ class BuildPlan {
                                                     const std::string& where, std::string& error);
 
   // The values of one component (or transform) as the file gives them, in the order they are
-  // read; shared by every object that has the same.
+  // read; shared by every object of every plan that has the same (cubes of all skins).
   struct Fields {
     const TypeInfo* type = nullptr;
-    std::string_view typeName;  // as written, for errors
-    size_t kept = 0;            // the plan's JSON part it reads
-    int enabled = -1;           // -1: not given
-    std::vector<std::pair<const FieldInfo*, const Json*>> values;
+    bool component = true;  // else a transform's
+    int enabled = -1;       // -1: not given
+    Json json;              // the component as written
+    std::string_view typeName;  // of `json`, for errors
+    std::vector<std::pair<const FieldInfo*, const Json*>> values;  // into `json`
   };
 
   struct Node {
-    std::string id;    // the id in its file, empty when none
-    std::string name;  // a plain object's name; a prefab instance's as written, if any
+    std::string id;  // the id in its file, empty when none
+    // A plain object's name; a prefab instance's as written, if any. Names and tags repeat
+    // (a thousand cubes called "Voxel"): each text is kept once for every plan.
+    const std::string* name = nullptr;
     const TypeInfo* transformType = nullptr;
     const std::string* tag = nullptr;  // null: not given
     const Fields* transform = nullptr;
@@ -72,7 +75,7 @@ class BuildPlan {
     Quat rotation{1, 0, 0, 0};
 
     // What errors call it: its id, name or "?".
-    std::string_view Label() const { return !id.empty() ? std::string_view(id) : named ? std::string_view(name) : "?"; }
+    std::string_view Label() const { return !id.empty() ? std::string_view(id) : named ? std::string_view(*name) : "?"; }
   };
 
   const std::vector<Node>& Nodes() const { return _nodes; }
@@ -84,6 +87,7 @@ class BuildPlan {
 
  private:
   struct Builder;
+  class SharedFields;
   // Gives back the room its lists grew into.
   void Trim();
   struct StringHash {
@@ -93,9 +97,9 @@ class BuildPlan {
 
   std::vector<Node> _nodes;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> _ids;
-  std::vector<std::unique_ptr<Fields>> _fields;
-  std::vector<const Fields*> _components;  // each node's, one after another
-  std::vector<std::unique_ptr<Json>> _json;  // the parts of the file the plan keeps
+  std::vector<std::shared_ptr<const Fields>> _fields;  // every entry its nodes use
+  std::vector<const Fields*> _components;              // each node's, one after another
+  std::vector<std::unique_ptr<Json>> _json;            // its prefab instances' JSON
 };
 
 }  // namespace vd

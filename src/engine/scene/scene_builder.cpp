@@ -99,7 +99,7 @@ void SceneBuilder::ReadFields(const BuildPlan::Fields& fields, EngineObject* sel
 }
 
 SceneObject* SceneBuilder::BuildObject(const BuildPlan& plan, const BuildPlan::Node& node, Transform* parent) {
-  SceneObject* o = _objects.CreateStaged(node.name, _scene, node.transformType);
+  SceneObject* o = _objects.CreateStaged(*node.name, _scene, node.transformType);
   _objects.ReserveStaged(*o, node.componentCount + 1, node.childCount);
   _created.push_back(o);
   if (parent) _objects.LinkStaged(*o, *parent);

@@ -26,7 +26,7 @@ void LoadContext::Push(Frame frame) {
 
 void LoadContext::PushLabel(std::string label) {
   _texts.push_back(std::move(label));
-  Push({nullptr, _texts.back(), -1});
+  Push({nullptr, _texts.back().data(), static_cast<uint32_t>(_texts.back().size()), -1});
 }
 
 void LoadContext::Pop() {
@@ -51,9 +51,9 @@ void LoadContext::Append(std::string& out, const Frame& f) {
   if (f.index >= 0) {
     out += f.kind ? std::string(f.kind) + " " + std::to_string(f.index) : "[" + std::to_string(f.index) + "]";
   } else if (!f.kind) {
-    out += f.name;
-  } else if (f.name.data()) {
-    out += std::string(f.kind) + " '" + std::string(f.name) + "'";
+    out += f.Name();
+  } else if (f.name) {
+    out += std::string(f.kind) + " '" + std::string(f.Name()) + "'";
   } else {
     out += f.kind;
   }
@@ -104,7 +104,7 @@ SceneObject* LoadContext::ResolveObject(const IdScope* scope, std::string_view i
 void LoadContext::Defer(std::function<void()> fixup) {
   Fixup f;
   f.where = Snapshot();
-  f.work = _work.size();
+  f.target = reinterpret_cast<void*>(_work.size());
   _work.push_back(std::move(fixup));
   _deferred.push_back(f);
 }
@@ -115,12 +115,12 @@ void LoadContext::DeferReference(void* target, std::string_view id, AssignRefere
   f.target = target;
   f.assign = assign;
   f.scope = _scope;
-  if (_readsKept) {
-    f.id = id;
-  } else {
+  if (!_readsKept) {
     _texts.emplace_back(id);
-    f.id = _texts.back();
+    id = _texts.back();
   }
+  f.id = id.data();
+  f.length = static_cast<uint32_t>(id.size());
   _deferred.push_back(f);
 }
 
@@ -138,11 +138,12 @@ void LoadContext::RunDeferred() {
   for (auto& f : deferred) {
     _replaying = f.where;
     if (f.assign) {
-      SceneObject* o = ResolveObject(f.scope, f.id);
-      if (!o) Fail("reference to a missing object '" + std::string(f.id) + "'");
-      f.assign(f.target, *o, f.id, *this);
+      const std::string_view id(f.id, f.length);
+      SceneObject* o = ResolveObject(f.scope, id);
+      if (!o) Fail("reference to a missing object '" + std::string(id) + "'");
+      f.assign(f.target, *o, id, *this);
     } else {
-      work[f.work]();
+      work[reinterpret_cast<size_t>(f.target)]();
     }
   }
   _replaying = saved;

@@ -56,11 +56,13 @@ class LoadContext {
   class Scope {
    public:
     Scope(LoadContext& ctx, std::string label) : _ctx(ctx) { _ctx.PushLabel(std::move(label)); }
-    Scope(LoadContext& ctx, const char* kind) : _ctx(ctx) { _ctx.Push({kind, {}, -1}); }
-    Scope(LoadContext& ctx, const char* kind, std::string_view name) : _ctx(ctx) { _ctx.Push({kind, name, -1}); }
-    Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx.Push({nullptr, {}, static_cast<int64_t>(index)}); }
+    Scope(LoadContext& ctx, const char* kind) : _ctx(ctx) { _ctx.Push({kind, nullptr, 0, -1}); }
+    Scope(LoadContext& ctx, const char* kind, std::string_view name) : _ctx(ctx) {
+      _ctx.Push({kind, name.data() ? name.data() : "", static_cast<uint32_t>(name.size()), -1});
+    }
+    Scope(LoadContext& ctx, size_t index) : _ctx(ctx) { _ctx.Push({nullptr, nullptr, 0, static_cast<int32_t>(index)}); }
     Scope(LoadContext& ctx, const char* kind, size_t index) : _ctx(ctx) {
-      _ctx.Push({kind, {}, static_cast<int64_t>(index)});
+      _ctx.Push({kind, nullptr, 0, static_cast<int32_t>(index)});
     }
     ~Scope() { _ctx.Pop(); }
     Scope(const Scope&) = delete;
@@ -101,20 +103,23 @@ class LoadContext {
  private:
   struct Frame {
     const char* kind = nullptr;  // null: `name` is a whole label
-    std::string_view name;
-    int64_t index = -1;
+    const char* name = nullptr;  // with `length`; null: none
+    uint32_t length = 0;
+    int32_t index = -1;
+    std::string_view Name() const { return {name, length}; }
   };
   struct Node {
     int parent;
     Frame frame;
   };
+  // A reference to fill in, or (no `assign`) the work of index `target`.
   struct Fixup {
-    int where = -1;
     void* target = nullptr;
-    AssignReference assign = nullptr;  // null: the work at index `work`
+    AssignReference assign = nullptr;
     const IdScope* scope = nullptr;
-    std::string_view id;
-    size_t work = 0;
+    const char* id = nullptr;
+    uint32_t length = 0;
+    int32_t where = -1;
   };
   void Push(Frame frame);
   void PushLabel(std::string label);
