@@ -1,10 +1,11 @@
 // Building scenes from content, as the game loads them: each scene after the scenes the game
 // has loaded before it (so the assets they share are already there), in a fresh engine per
 // iteration; and a reload of the gameplay scene as the result screen asks for one, frame by
-// frame behind the fade. Counters: the objects and components built, the allocation calls and
-// the peak of the C++ heap above what it held when the load began and what it holds once the
-// load is done (operator new only: the C libraries' own allocations, stb's decoded images
-// among them, are not counted).
+// frame behind the fade, headless and drawn in a window. Counters: the objects and components
+// built, the allocation calls and the peak of the C++ heap above what it held when the load
+// began and what it holds once the load is done (operator new only: the C libraries' own
+// allocations, stb's decoded images among them, are not counted); a reload's longest frame.
+#include "fixtures/drawing_window.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_flow.h"
 
@@ -134,10 +135,10 @@ BENCHMARK(BM_MetaLab)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The result screen's reload: the game manager asks for it, the loader fades, unloads the
 // gameplay and stage scenes and loads them again; an iteration ends at the next game ready.
 // Counters: the longest frame of the reload and its frames.
-void BM_GameplayReload(benchmark::State& state) {
+void Reload(benchmark::State& state, vd::AppWindow* window) {
   vd::Log::SetStderrLevel(vd::LogLevel::Error);
   fixtures::TempDir data("reload");
-  fixtures::GameFlowSession s(data.Path());
+  fixtures::GameFlowSession s(data.Path(), 7, window);
   s.Start();
   if (!s.FastForwardUntil([&] { return s.gameReady > 0; })) {
     state.SkipWithError("the game did not get ready");
@@ -169,7 +170,23 @@ void BM_GameplayReload(benchmark::State& state) {
   state.counters["allocations"] = static_cast<double>(calls);
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
+
+void BM_GameplayReload(benchmark::State& state) { Reload(state, nullptr); }
+
+// The same in a window, every frame drawn (under xvfb-run: Mesa's software renderer); skipped
+// without a display.
+void BM_GameplayReloadDrawn(benchmark::State& state) {
+  std::string whyNot;
+  auto window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, whyNot);
+  if (!window) {
+    state.SkipWithError(whyNot.c_str());
+    return;
+  }
+  Reload(state, window.get());
+}
+
 BENCHMARK(BM_GameplayReload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GameplayReloadDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/object/scene_object.h"
+#include "engine/object/slot_pool.h"
 
 #include <memory>
 #include <string_view>
@@ -117,7 +118,9 @@ class ObjectSystem {
   RoutineScheduler& _routines;
   DelayedCalls& _calls;
   std::vector<std::unique_ptr<SceneObject>> _objects;
-  std::unordered_map<int, SceneObject*> _byId;
+  std::unordered_map<int, SceneObject*, std::hash<int>, std::equal_to<int>,
+                     PoolAllocator<std::pair<const int, SceneObject*>>>
+      _byId;
   std::vector<std::unique_ptr<SceneObject>> _graveyard;
   std::vector<std::unique_ptr<Component>> _componentGraveyard;
   std::vector<Component*> _firstFrameQueue;

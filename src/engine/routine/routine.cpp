@@ -173,6 +173,10 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 }
 
 void RoutineScheduler::StopAll(const EngineObject* host) {
+  // Most hosts have no routine (a scene's teardown asks for every component): look first.
+  bool any = false;
+  for (auto& s : _routines) any = any || (!s->done && s->host == host);
+  if (!any) return;
   // Copy: stopping can release states that the list holds.
   auto copy = _routines;
   for (auto& s : copy) {
