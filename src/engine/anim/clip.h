@@ -64,6 +64,7 @@ class AnimClip : public DataAsset {
   void SetLoop(bool loop) { _loop = loop; }
 
   void OnAfterLoad() override { Prepare(); }
+  bool Unchanging() const override { return !Path().empty(); }
 
  private:
   void Prepare();

@@ -168,6 +168,7 @@ class AnimatorController : public DataAsset {
   void Build();
 
   void OnAfterLoad() override { Build(); }
+  bool Unchanging() const override { return !Path().empty(); }
 
  private:
   std::vector<ParameterDef> _parameters;

@@ -65,6 +65,8 @@ class SkinnedMesh : public DataAsset {
   Json ToJson(bool base64) const;
 
   void OnAfterLoad() override;
+  // Loaded skinned meshes are never edited (SetData is for meshes made in code).
+  bool Unchanging() const override { return !Path().empty(); }
 
  private:
   void Check();

@@ -19,7 +19,8 @@ class Asset : public EngineObject {
   // Content path it was loaded from ("assets/channels/GameStart.json"); empty when made at
   // run time.
   const std::string& Path() const { return _path; }
-  // Content that nothing changes once loaded (prefabs, meshes): when its last scene goes it
+  // Content that nothing changes once loaded (prefabs, meshes, images, sprites, animation
+  // clips and controllers): when its last scene goes it
   // stays read until the scene requests of the moment are done, so that a scene unloaded and
   // loaded again at once (a reload) finds it.
   virtual bool Unchanging() const { return false; }

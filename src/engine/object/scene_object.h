@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vd {
@@ -59,7 +60,8 @@ class SceneObject final : public EngineObject {
   // Exact type or a base class.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : _components) {
+    for (size_t i = SkipsTransform<T>() ? 1 : 0; i < _components.size(); ++i) {
+      const auto& c = _components[i];
       if (c->_dead) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
@@ -110,6 +112,13 @@ class SceneObject final : public EngineObject {
   friend class SceneSystem;
   friend class Transform;
   SceneObject();
+
+  // The transform comes first; a component type that is neither a transform nor a base of
+  // one cannot be it, and the search starts after it.
+  template <class T>
+  static constexpr bool SkipsTransform() {
+    return std::is_base_of_v<Component, T> && !std::is_base_of_v<T, Transform> && !std::is_base_of_v<Transform, T>;
+  }
 
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -50,7 +50,7 @@ class Mesh : public DataAsset {
 
   void OnAfterLoad() override { Apply(); }
   // Loaded meshes are never edited (a mesh made in code is no asset of a file).
-  bool Unchanging() const override { return true; }
+  bool Unchanging() const override { return !Path().empty(); }
 
  private:
   Vec3 _boundsMin{0}, _boundsMax{0};

@@ -58,6 +58,7 @@ class Sprite : public DataAsset {
   std::string ReferencePath() const;
 
   void OnAfterLoad() override;
+  bool Unchanging() const override { return !Path().empty(); }
 
  private:
   friend class Texture;

@@ -54,6 +54,8 @@ class Texture : public Asset {
   Color SampleBilinear(Vec2 uv) const;
 
   bool IsPlaceholder() const { return _placeholder; }
+  // An image read from a file that nothing edited.
+  bool Unchanging() const override { return !_source.empty() && !_edited; }
 
   // The whole texture as a sprite (pivot at the centre, 100 pixels per unit); owned by it.
   Sprite* WholeSprite();
