@@ -181,6 +181,35 @@ TEST_F(Scenes, AnAssetIsOneObjectForAllItsUsersAndGoesWithTheLastScene) {
   EXPECT_EQ(Counter::disabled, 1);
 }
 
+// A scene unloaded and loaded again at once (a reload) finds its prefab read, the same asset;
+// once nothing is pending it goes. A data asset still goes with its last scene, hooks and all.
+TEST_F(Scenes, UnchangingAssetsWaitForTheRequestsOfTheMomentDataAssetsDoNot) {
+  Counter::enabled = Counter::disabled = 0;
+  f.WriteContent("prefabs/Pair.json", R"({"root": {"id": "root", "components": [{"type": "Quiet", "value": 1}]}})");
+  f.WriteContent("assets/counter.json", R"({"type": "Counter", "start": 7})");
+  f.WriteScene("P1", R"({"objects": [{"id": "p", "prefab": "prefabs/Pair.json"},
+    {"id": "u", "components": [{"type": "CounterUser", "counter": "assets/counter.json"}]}]})");
+  ASSERT_NE(f.LoadScene("P1"), nullptr);
+  std::string error;
+  vd::Ref<vd::Asset> prefab(f.GetEngine().Assets().Acquire("prefabs/Pair.json", error).get());
+  ASSERT_TRUE(prefab);
+
+  S().UnloadAsync("P1");
+  auto again = S().LoadAsync("P1");
+  f.Frames(1);
+  EXPECT_TRUE(f.GetEngine().Assets().IsLoaded("prefabs/Pair.json")) << "a load is pending";
+  EXPECT_EQ(Counter::disabled, 1) << "the data asset went with its scene";
+  f.Frames(1);
+  ASSERT_TRUE(again->Succeeded());
+  EXPECT_TRUE(prefab) << "the reload used the same prefab";
+  EXPECT_EQ(Counter::enabled, 2) << "and a new counter";
+
+  S().UnloadAsync("P1");
+  f.Frames(1);
+  EXPECT_FALSE(f.GetEngine().Assets().IsLoaded("prefabs/Pair.json")) << "nothing pending: it goes";
+  EXPECT_FALSE(prefab);
+}
+
 TEST_F(Scenes, CloneCopiesFieldsAndKeepsInnerReferencesInside) {
   ASSERT_NE(f.LoadScene("A"), nullptr);
   vd::SceneObject* root = vd::CreateObject("root");
