@@ -141,7 +141,11 @@ struct BuildPlan::Builder {
         Codec<Vec3>::Read(node.position, v, ctx);
         node.given |= 1;
       } else if (key == "rotation") {
-        Codec<Quat>::Read(node.rotation, v, ctx);
+        int count = 0;
+        detail::ReadFloats(v, ctx, node.rotation, 3, 4, count);
+        Quat q;
+        if (!detail::RotationOf(node.rotation, count, q)) ctx.Fail("a rotation of zero length");
+        node.rotationCount = static_cast<uint8_t>(count);
         node.given |= 2;
       } else if (key == "scale") {
         Codec<Vec3>::Read(node.scale, v, ctx);
@@ -293,7 +297,7 @@ void BuildPlan::Trim() {
 
 namespace {
 
-constexpr std::string_view kBakedMagic = "VDPLAN03";
+constexpr std::string_view kBakedMagic = "VDPLAN04";
 
 // A hash of the prefab's text that is the same on every machine.
 uint64_t TextHash(std::string_view text) {
@@ -424,7 +428,8 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
     w.I32(n.traced);
     if (n.direct) {
       w.U8(n.given);
-      for (float v : {n.position.x, n.position.y, n.position.z, n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w,
+      w.U8(n.rotationCount);
+      for (float v : {n.position.x, n.position.y, n.position.z, n.rotation[0], n.rotation[1], n.rotation[2], n.rotation[3],
                       n.scale.x, n.scale.y, n.scale.z}) {
         w.F32(v);
       }
@@ -497,10 +502,14 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       n.traced = static_cast<int8_t>(r.I32());
       if (n.direct) {
         n.given = r.U8();
+        n.rotationCount = r.U8();
         n.position = {r.F32(), r.F32(), r.F32()};
-        const float x = r.F32(), y = r.F32(), z = r.F32(), w = r.F32();
-        n.rotation = Quat(w, x, y, z);
+        for (float& v : n.rotation) v = r.F32();
         n.scale = {r.F32(), r.F32(), r.F32()};
+        Quat q;
+        if ((n.given & 2) && ((n.rotationCount != 3 && n.rotationCount != 4) || !detail::RotationOf(n.rotation, n.rotationCount, q))) {
+          throw LoadError("a rotation does not read");
+        }
       }
       const int32_t transform = r.I32();
       if (transform >= 0 && static_cast<size_t>(transform) < plan->_fields.size()) n.transform = plan->_fields[static_cast<size_t>(transform)].get();

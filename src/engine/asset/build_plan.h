@@ -67,12 +67,14 @@ class BuildPlan {
     int8_t layer = -1, active = -1, traced = -1;
     bool instance = false;
     bool named = false;  // a name is written
-    // A plain transform's values are read once (`direct`): position, rotation, scale as given;
-    // any other transform keeps its fields.
+    // A plain transform's values are read once (`direct`): position, rotation, scale as given
+    // (the rotation as its numbers, turned into one when built, where the code that turns them
+    // runs); any other transform keeps its fields.
     bool direct = false;
     uint8_t given = 0;  // 1 position, 2 rotation, 4 scale
+    uint8_t rotationCount = 0;
     Vec3 position{0}, scale{1};
-    Quat rotation{1, 0, 0, 0};
+    float rotation[4] = {0, 0, 0, 1};
 
     // What errors call it: its id, name or "?".
     std::string_view Label() const { return !id.empty() ? std::string_view(id) : named ? std::string_view(*name) : "?"; }

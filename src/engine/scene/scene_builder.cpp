@@ -111,7 +111,11 @@ SceneObject* SceneBuilder::BuildObject(const BuildPlan& plan, const BuildPlan::N
   if (node.direct) {
     // In the order the fields are read: position, rotation, scale.
     if (node.given & 1) t.SetLocalPosition(node.position);
-    if (node.given & 2) t.SetLocalRotation(node.rotation);
+    if (node.given & 2) {
+      Quat q;
+      detail::RotationOf(node.rotation, node.rotationCount, q);
+      t.SetLocalRotation(q);
+    }
     if (node.given & 4) t.SetLocalScale(node.scale);
   } else if (node.transform) {
     LoadContext::Scope scope(_ctx, "transform");

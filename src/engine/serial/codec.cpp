@@ -95,18 +95,23 @@ Json WriteFloats(const float* v, int count) {
 
 }  // namespace detail
 
+bool detail::RotationOf(const float* v, int count, Quat& q) {
+  if (count == 3) {
+    q = math::FromEuler({v[0], v[1], v[2]});
+    return true;
+  }
+  q = Quat(v[3], v[0], v[1], v[2]);
+  float len = glm::length(q);
+  if (!(len > 1e-6f)) return false;
+  q /= len;
+  return true;
+}
+
 void Codec<Quat>::Read(Quat& q, const Json& j, LoadContext& ctx) {
   float v[4];
   int n;
   detail::ReadFloats(j, ctx, v, 3, 4, n);
-  if (n == 3) {
-    q = math::FromEuler({v[0], v[1], v[2]});
-  } else {
-    q = Quat(v[3], v[0], v[1], v[2]);
-    float len = glm::length(q);
-    if (!(len > 1e-6f)) ctx.Fail("a rotation of zero length");
-    q /= len;
-  }
+  if (!detail::RotationOf(v, n, q)) ctx.Fail("a rotation of zero length");
 }
 
 Json Codec<Quat>::Write(const Quat& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }

@@ -32,6 +32,9 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out);
 // The bytes of a packed list (base64 text), checked to be whole entries of `elementSize`.
 void ReadPacked(const Json& j, LoadContext& ctx, size_t elementSize, std::vector<uint8_t>& bytes);
 float ReadFloat(const Json& j, LoadContext& ctx);
+// The rotation of three numbers (Euler degrees) or four (x, y, z, w, normalised); false for four
+// of zero length.
+bool RotationOf(const float* v, int count, Quat& q);
 void ReadFloats(const Json& j, LoadContext& ctx, float* out, int minCount, int maxCount, int& count);
 Json WriteFloats(const float* v, int count);
 }  // namespace detail
