@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 
 namespace vd {
 namespace {
@@ -83,9 +84,11 @@ struct BuildPlan::Builder {
     return plan._json.back().get();
   }
 
-  void RegisterId(const std::string& id, int node) {
+  // An id given twice fails where the second one is.
+  std::unordered_set<std::string> seen;
+  void RegisterId(const std::string& id) {
     if (id.empty()) return;
-    if (!plan._ids.emplace(id, node).second) ctx.Fail("two objects have the id '" + id + "'");
+    if (!seen.insert(id).second) ctx.Fail("two objects have the id '" + id + "'");
   }
 
   const TypeInfo* TransformTypeOf(const Json& obj) {
@@ -186,7 +189,7 @@ struct BuildPlan::Builder {
     Node& node = plan._nodes[static_cast<size_t>(index)];
     node.instance = true;
     node.json = Keep(std::move(j));
-    RegisterId(node.id, index);
+    RegisterId(node.id);
   }
 
   void Plain(Json& j, int index) {
@@ -200,7 +203,7 @@ struct BuildPlan::Builder {
       auto name = j.find("name");
       if (!node.named) node.name = Intern(node.id);
       if (node.name->empty()) node.name = Intern("Object");
-      RegisterId(node.id, index);
+      RegisterId(node.id);
       if (name != j.end() && !name->is_string()) ctx.Fail("name must be a text");
       if (auto tag = j.find("tag"); tag != j.end()) {
         if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>())) ctx.Fail("unknown tag " + tag->dump());
@@ -271,6 +274,7 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromObject(Json root, const std::str
   Builder b(*plan, where);
   b.Object(root);
   plan->Trim();
+  plan->IndexIds(b.ctx);
   return plan;
 }
 
@@ -279,7 +283,19 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromList(Json objects, const std::st
   Builder b(*plan, where);
   for (auto& o : objects) b.Object(o);
   plan->Trim();
+  plan->IndexIds(b.ctx);
   return plan;
+}
+
+void BuildPlan::IndexIds(LoadContext& ctx) {
+  _ids.clear();
+  for (size_t i = 0; i < _nodes.size(); ++i) {
+    if (!_nodes[i].id.empty()) _ids.emplace_back(_nodes[i].id, static_cast<int>(i));
+  }
+  std::sort(_ids.begin(), _ids.end());
+  for (size_t i = 1; i < _ids.size(); ++i) {
+    if (_ids[i].first == _ids[i - 1].first) ctx.Fail("two objects have the id '" + std::string(_ids[i].first) + "'");
+  }
 }
 
 void BuildPlan::Trim() {
@@ -297,7 +313,7 @@ void BuildPlan::Trim() {
 
 namespace {
 
-constexpr std::string_view kBakedMagic = "VDPLAN04";
+constexpr std::string_view kBakedMagic = "VDPLAN05";
 
 // A hash of the prefab's text that is the same on every machine.
 uint64_t TextHash(std::string_view text) {
@@ -397,11 +413,26 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
     index[plan->_json[i].get()] = plan->_fields.size() + i;
     parts.push_back(*plan->_json[i]);
   }
+  // Names, tags and transform types repeat: a table of them, which nodes name by number.
+  std::vector<std::string_view> texts;
+  std::unordered_map<std::string_view, uint32_t> textIndex;
+  auto text = [&](std::string_view t) {
+    auto [it, fresh] = textIndex.emplace(t, static_cast<uint32_t>(texts.size()));
+    if (fresh) texts.push_back(t);
+    return it->second;
+  };
+  for (const Node& n : plan->_nodes) {
+    text(*n.name);
+    if (n.transformType) text(n.transformType->name);
+    if (n.tag) text(*n.tag);
+  }
   Writer w;
   w.Out().append(kBakedMagic);
   w.U64(prefabText.size());
   w.U64(TextHash(prefabText));
   w.Str(parts.dump());
+  w.U32(static_cast<uint32_t>(texts.size()));
+  for (std::string_view t : texts) w.Str(t);
   w.U32(static_cast<uint32_t>(plan->_fields.size()));
   for (auto& f : plan->_fields) {
     w.U8(f->component ? 1 : 0);
@@ -414,14 +445,14 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   for (const Node& n : plan->_nodes) {
     w.U8(static_cast<uint8_t>((n.instance ? 1 : 0) | (n.tag ? 2 : 0) | (n.direct ? 4 : 0) | (n.named ? 8 : 0)));
     w.Str(n.id);
-    w.Str(*n.name);
+    w.U32(text(*n.name));
     w.I32(n.end);
     if (n.instance) {
       w.U32(static_cast<uint32_t>(index.at(n.json)));
       continue;
     }
-    w.Str(n.transformType->name);
-    if (n.tag) w.Str(*n.tag);
+    w.U32(text(n.transformType->name));
+    if (n.tag) w.U32(text(*n.tag));
     w.U32(n.childCount);
     w.I32(n.layer);
     w.I32(n.active);
@@ -458,6 +489,16 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
     JsonRead read = ReadJson(r.Str());
     Json& parts = read.value;
     if (!r.Ok() || !read.ok() || !parts.is_array()) throw LoadError("its JSON parts do not read");
+    const uint32_t textCount = r.U32();
+    if (!r.Ok() || textCount > baked.size()) throw LoadError("its texts do not read");
+    std::vector<std::string_view> texts(textCount);
+    std::vector<const std::string*> interned(textCount, nullptr);
+    for (auto& t : texts) t = r.Str();
+    auto text = [&](uint32_t i) -> const std::string* {
+      if (i >= textCount) throw LoadError("a text does not read");
+      if (!interned[i]) interned[i] = Intern(texts[i]);
+      return interned[i];
+    };
     const uint32_t fieldCount = r.U32();
     if (!r.Ok() || fieldCount > parts.size()) throw LoadError("its field lists do not read");
     plan->_fields.reserve(fieldCount);
@@ -481,20 +522,18 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       n.direct = flags & 4;
       n.named = flags & 8;
       n.id = r.Str();
-      n.name = Intern(r.Str());
+      n.name = text(r.U32());
       n.end = r.I32();
-      b.RegisterId(n.id, static_cast<int>(i));
       if (n.instance) {
         const uint32_t part = r.U32();
         if (part < fieldCount || part - fieldCount >= plan->_json.size()) throw LoadError("a prefab instance does not read");
         n.json = plan->_json[part - fieldCount].get();
         continue;
       }
-      n.transformType = TypeRegistry::Find(r.Str());
+      n.transformType = TypeRegistry::Find(*text(r.U32()));
       if (tagged) {
-        const std::string_view tag = r.Str();
-        if (!tags::IsKnown(tag)) throw LoadError("a tag does not read");
-        n.tag = Intern(tag);
+        n.tag = text(r.U32());
+        if (!tags::IsKnown(*n.tag)) throw LoadError("a tag does not read");
       }
       n.childCount = r.U32();
       n.layer = static_cast<int8_t>(r.I32());
@@ -537,6 +576,7 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       open.push_back(n.end);
     }
     if (plan->_nodes.front().end != count) throw LoadError("it is not one object");
+    plan->IndexIds(b.ctx);
   } catch (const LoadError& e) {
     error = e.what();
     return nullptr;
@@ -545,8 +585,9 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
 }
 
 int BuildPlan::NodeOf(std::string_view id) const {
-  auto it = _ids.find(id);
-  return it == _ids.end() ? -1 : it->second;
+  auto it = std::lower_bound(_ids.begin(), _ids.end(), id,
+                             [](const std::pair<std::string_view, int>& e, std::string_view key) { return e.first < key; });
+  return it != _ids.end() && it->first == id ? it->second : -1;
 }
 
 }  // namespace vd

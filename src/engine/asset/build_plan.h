@@ -92,13 +92,11 @@ class BuildPlan {
   class SharedFields;
   // Gives back the room its lists grew into.
   void Trim();
-  struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
+  // The id table, once every node is read; fails on an id given twice.
+  void IndexIds(LoadContext& ctx);
   std::vector<Node> _nodes;
-  std::unordered_map<std::string, int, StringHash, std::equal_to<>> _ids;
+  // Ids and their nodes, sorted by id (views of the nodes' ids).
+  std::vector<std::pair<std::string_view, int>> _ids;
   std::vector<std::shared_ptr<const Fields>> _fields;  // every entry its nodes use
   std::vector<const Fields*> _components;              // each node's, one after another
   std::vector<std::unique_ptr<Json>> _json;            // its prefab instances' JSON
