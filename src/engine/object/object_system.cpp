@@ -62,6 +62,10 @@ void ObjectSystem::ReserveStaged(SceneObject& o, size_t components, size_t child
   o._transform->_children.reserve(children);
 }
 
+void ObjectSystem::Resequence(const std::vector<Component*>& components) {
+  for (Component* c : components) c->_sequence = ++_sequence;
+}
+
 void ObjectSystem::MoveRootToScene(SceneObject& root, Scene& scene) {
   if (root._transform->_parent || root._scene == &scene) return;
   if (root._scene) std::erase(root._scene->_roots, &root);

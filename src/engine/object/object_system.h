@@ -39,6 +39,9 @@ class ObjectSystem {
   void LinkStaged(SceneObject& child, Transform& parent);
   // Room for what a staged object will hold, so that its lists grow once.
   void ReserveStaged(SceneObject& object, size_t components, size_t children);
+  // Staged components take their place in dispatch order now, in the order given (a load
+  // built ahead of its turn comes after what completed before it).
+  void Resequence(const std::vector<Component*>& components);
   void Register(SceneObject* root);
   // Creation and enable for every active, not yet created component below `root`, in
   // hierarchy order.

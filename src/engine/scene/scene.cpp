@@ -13,6 +13,18 @@
 
 namespace vd {
 
+// What a load built ahead of its turn holds until then.
+struct SceneOperation::Staged {
+  std::unique_ptr<Scene> scene;
+  std::vector<SceneObject*> roots;
+  std::vector<SceneObject*> created;
+  std::vector<Component*> order;  // every component in the order it was made
+  std::vector<std::shared_ptr<Asset>> used;
+};
+
+SceneOperation::SceneOperation() = default;
+SceneOperation::~SceneOperation() = default;
+
 void SceneOperation::OnCompleted(std::function<void(SceneOperation&)> callback) {
   if (!callback) return;
   if (_done) {
@@ -34,7 +46,16 @@ SceneSystem::SceneSystem(ObjectSystem& objects, AssetStore& assets) : _objects(o
   _active = NewScene("Untitled");
 }
 
-SceneSystem::~SceneSystem() = default;
+SceneSystem::~SceneSystem() {
+  for (auto& op : _pending) DropStaged(*op);
+}
+
+void SceneSystem::DropStaged(SceneOperation& op) {
+  if (!op._staged) return;
+  _objects.DiscardStaged(op._staged->created);
+  _objects.FreeGraveyard();
+  op._staged.reset();
+}
 
 Scene* SceneSystem::NewScene(std::string name) {
   auto s = std::make_unique<Scene>();
@@ -94,10 +115,14 @@ void SceneSystem::ProcessOperations() {
   if (_pending.empty()) return;
   SceneOperationPtr op = _pending.front();
   _pending.erase(_pending.begin());
+  bool buildNext = false;
   if (op->_kind == SceneOperation::Kind::Load) {
     if (op->_error.empty()) {
-      std::string error;
-      op->_scene = Build(op->_sceneName, &error);
+      std::string error = std::move(op->_stageError);
+      std::unique_ptr<SceneOperation::Staged> staged = std::move(op->_staged);
+      buildNext = staged != nullptr;
+      if (!staged && error.empty()) staged = Stage(op->_sceneName, error);
+      op->_scene = staged ? Complete(*staged) : nullptr;
       op->_succeeded = op->_scene != nullptr;
       op->_error = error;
     }
@@ -114,6 +139,7 @@ void SceneSystem::ProcessOperations() {
       Teardown(*s);
       op->_succeeded = true;
     }
+    buildNext = true;
   }
   op->_done = true;
   if (_trace) {
@@ -122,6 +148,13 @@ void SceneSystem::ProcessOperations() {
   auto callbacks = std::move(op->_callbacks);
   op->_callbacks.clear();
   for (auto& cb : callbacks) cb(*op);
+  if (buildNext && !_pending.empty()) {
+    SceneOperation& next = *_pending.front();
+    if (next._kind == SceneOperation::Kind::Load && next._error.empty() && !next._staged && next._stageError.empty()) {
+      next._staged = Stage(next._sceneName, next._stageError);
+      if (!next._staged && next._stageError.empty()) next._stageError = "it could not be built";
+    }
+  }
   // Prefabs that the scenes unloaded used wait until the requests of the moment are done.
   if (_pending.empty()) _assets.ReleaseUnused();
 }
@@ -141,28 +174,37 @@ Scene* SceneSystem::LoadNow(std::string_view name, std::string* error) {
 }
 
 Scene* SceneSystem::Build(std::string_view name, std::string* error) {
+  std::string e;
+  auto staged = Stage(name, e);
+  if (!staged) {
+    *error = e;
+    return nullptr;
+  }
+  return Complete(*staged);
+}
+
+std::unique_ptr<SceneOperation::Staged> SceneSystem::Stage(std::string_view name, std::string& error) {
   std::string path = "scenes/" + std::string(name) + ".json";
   std::string readError;
   auto text = _assets.ReadText(path, readError);
   if (!text) {
-    *error = path + ": " + readError;
+    error = path + ": " + readError;
     return nullptr;
   }
   JsonRead read = ReadJson(*text);
   if (!read.ok()) {
-    *error = path + ": does not parse: " + read.error;
+    error = path + ": does not parse: " + read.error;
     return nullptr;
   }
   Json& j = read.value;
 
-  auto scene = std::make_unique<Scene>();
-  scene->_name = std::string(name);
-  scene->_handle = _nextHandle++;
-  scene->_buildIndex = BuildIndexOf(name);
+  auto staged = std::make_unique<SceneOperation::Staged>();
+  staged->scene = std::make_unique<Scene>();
+  staged->scene->_name = std::string(name);
+  staged->scene->_buildIndex = BuildIndexOf(name);
   LoadContext ctx(path, &_assets, &_objects);
-  SceneBuilder b(_objects, ctx, scene.get());
+  SceneBuilder b(_objects, ctx, staged->scene.get());
   std::shared_ptr<const BuildPlan> plan;
-  std::vector<SceneObject*> roots;
   try {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
       ctx.Fail("a scene needs an \"objects\" list");
@@ -171,21 +213,31 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
       if (key != "objects") ctx.Fail("unknown key '" + key + "'");
     }
     plan = BuildPlan::FromList(std::move(j["objects"]), path);
-    roots = b.Build(*plan, nullptr);
+    staged->roots = b.Build(*plan, nullptr);
     ctx.RunDeferred();
   } catch (const LoadError& e) {
     _objects.DiscardStaged(b.Created());
     _objects.FreeGraveyard();
-    *error = e.what();
+    error = e.what();
     return nullptr;
   }
+  staged->created = b.Created();
+  staged->order = b.CreationOrder();
+  staged->used = ctx.UsedAssets();
+  return staged;
+}
 
-  Scene* raw = scene.get();
+Scene* SceneSystem::Complete(SceneOperation::Staged& staged) {
+  Scene* raw = staged.scene.get();
+  raw->_handle = _nextHandle++;
   raw->_loaded = true;
-  UseAssetsIn(*raw, ctx.UsedAssets());
+  UseAssetsIn(*raw, staged.used);
+  // Dispatch order follows the order of making: a scene built ahead still comes after the
+  // scenes completed before it.
+  _objects.Resequence(staged.order);
   // Replace the implicit start scene as the active one.
   bool implicitActive = _active && _active->_name == "Untitled" && _active->_buildIndex < 0;
-  _scenes.push_back(std::move(scene));
+  _scenes.push_back(std::move(staged.scene));
   if (!_active || implicitActive) {
     Scene* old = _active;
     const std::string oldName = old ? old->_name : std::string();
@@ -196,8 +248,8 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
     NoteActiveChange(old, oldName);
   }
   // Every object exists (find-by-type sees them); now creation and enable in file order.
-  for (SceneObject* r : roots) _objects.Register(r);
-  for (SceneObject* r : roots) _objects.RunPendingLifecycle(r);
+  for (SceneObject* r : staged.roots) _objects.Register(r);
+  for (SceneObject* r : staged.roots) _objects.RunPendingLifecycle(r);
   return raw;
 }
 
@@ -314,6 +366,7 @@ void SceneSystem::UnloadEverything() {
   _objects.FreeGraveyard();
   _assets.RemoveSceneUse(_survival->_assets);
   _survival->_assets.clear();
+  for (auto& op : _pending) DropStaged(*op);
   _pending.clear();
   _assets.ReleaseUnused();
 }

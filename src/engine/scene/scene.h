@@ -38,11 +38,15 @@ class SceneOperation : public AsyncOperation {
   float Progress() const { return _done ? 1.0f : 0.0f; }
   Scene* GetScene() const { return _scene; }
 
+  SceneOperation();
+  ~SceneOperation() override;
+
   // Called once when the operation completes (at once when it already has).
   void OnCompleted(std::function<void(SceneOperation&)> callback);
 
  private:
   friend class SceneSystem;
+  struct Staged;
   Kind _kind = Kind::Load;
   std::string _sceneName;
   Scene* _scene = nullptr;
@@ -50,6 +54,9 @@ class SceneOperation : public AsyncOperation {
   bool _succeeded = false;
   std::string _error;
   std::vector<std::function<void(SceneOperation&)>> _callbacks;
+  // A load built ahead of its turn (see ProcessOperations), or why building it failed.
+  std::unique_ptr<Staged> _staged;
+  std::string _stageError;
 };
 
 using SceneOperationPtr = std::shared_ptr<SceneOperation>;
@@ -69,7 +76,10 @@ class SceneSystem {
   SceneOperationPtr LoadAsync(int buildIndex);
   SceneOperationPtr UnloadAsync(std::string_view name);
   SceneOperationPtr UnloadAsync(Scene* scene);
-  // Phase 3: completes the oldest pending operation.
+  // Phase 3: completes the oldest pending operation. Right after an unload, or a load that was
+  // built ahead, the next load is built ahead too: its objects staged, so that nothing of it
+  // runs or can be found until its turn, when it is registered and its hooks run. A reload's
+  // unload, unload, load, load then spreads its building over the frames behind the fade.
   void ProcessOperations();
   bool HasPendingOperations() const { return !_pending.empty(); }
   // Every load operation that failed so far, in order ("<scene>: <error>"); start-up checks it.
@@ -107,6 +117,12 @@ class SceneSystem {
 
  private:
   Scene* Build(std::string_view name, std::string* error);
+  // A scene's objects built from its file, staged; null with `error` on failure.
+  std::unique_ptr<SceneOperation::Staged> Stage(std::string_view name, std::string& error);
+  // A staged scene made a loaded one: its assets counted, its objects registered, their hooks.
+  Scene* Complete(SceneOperation::Staged& staged);
+  // Frees what a pending load built ahead (the run ends before its turn).
+  void DropStaged(SceneOperation& op);
   void Teardown(Scene& scene);
   // The scene starts using these assets and their dependencies (each counted once per scene).
   void UseAssetsIn(Scene& scene, const std::vector<std::shared_ptr<Asset>>& assets);

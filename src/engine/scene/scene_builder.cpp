@@ -102,6 +102,7 @@ SceneObject* SceneBuilder::BuildObject(const BuildPlan& plan, const BuildPlan::N
   SceneObject* o = _objects.CreateStaged(*node.name, _scene, node.transformType);
   _objects.ReserveStaged(*o, node.componentCount + 1, node.childCount);
   _created.push_back(o);
+  _order.push_back(&o->GetTransform());
   if (parent) _objects.LinkStaged(*o, *parent);
   if (node.tag) o->SetTag(*node.tag);
   if (node.layer >= 0) o->SetLayer(node.layer);
@@ -125,6 +126,7 @@ SceneObject* SceneBuilder::BuildObject(const BuildPlan& plan, const BuildPlan::N
     LoadContext::Scope scope(_ctx, "component", fields->typeName);
     Component* c = _objects.AddComponentStaged(*o, *fields->type);
     if (!c) _ctx.Fail("component could not be added");
+    _order.push_back(c);
     if (fields->enabled >= 0) c->SetEnabled(fields->enabled == 1);
     ReadFields(*fields, c);
   }
@@ -227,6 +229,7 @@ void SceneBuilder::AddComponents(SceneObject& o, const Json& list) {
     if (!type->create) _ctx.Fail("component type cannot be made (abstract)");
     Component* c = _objects.AddComponentStaged(o, *type);
     if (!c) _ctx.Fail("component could not be added");
+    _order.push_back(c);
     if (auto e = cj.find("enabled"); e != cj.end()) {
       if (!e->is_boolean()) _ctx.Fail("enabled must be true or false");
       c->SetEnabled(e->get<bool>());

@@ -16,6 +16,7 @@
 
 namespace vd {
 
+class Component;
 class EngineObject;
 class ObjectSystem;
 class Scene;
@@ -35,6 +36,8 @@ class SceneBuilder {
   std::vector<SceneObject*> Build(const BuildPlan& plan, Transform* parent);
   // Every object built so far, in creation order (a failed load discards them).
   const std::vector<SceneObject*>& Created() const { return _created; }
+  // Every component made so far (transforms included), in the order they were made.
+  const std::vector<Component*>& CreationOrder() const { return _order; }
 
  private:
   class Instance;
@@ -53,6 +56,7 @@ class SceneBuilder {
   LoadContext& _ctx;
   Scene* _scene;
   std::vector<SceneObject*> _created;
+  std::vector<Component*> _order;
   std::vector<std::unique_ptr<Instance>> _instances;
   int _depth = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using probes::Probe;
 using probes::Quiet;
 using probes::Trace;
@@ -56,6 +58,34 @@ TEST_F(Scenes, OperationsCompleteInRequestOrderOnePerFrameNeverInsideTheCall) {
   EXPECT_NE(S().FindScene("B"), nullptr);
   EXPECT_EQ(Trace(), (std::vector<std::string>{"a.create", "a.enable", "a.first", "b.create", "b.enable", "b.first",
                                                "a.disable", "a.destroy"}));
+}
+
+// A load right after an unload is built ahead, in the unload's frame: until its own turn
+// nothing of it can be found or runs a hook, and at its turn it takes its place in dispatch
+// order after what was made meanwhile, as if built then.
+TEST_F(Scenes, ALoadBehindAnUnloadIsBuiltAheadUnseenAndTakesItsTurn) {
+  f.WriteScene("C", R"({"objects": [{"id": "c", "components": [{"type": "Probe", "label": "c"}]}]})");
+  ASSERT_NE(f.LoadScene("A"), nullptr);
+  f.Frames(1);
+  Trace().clear();
+  auto unload = S().UnloadAsync("A");
+  auto load = S().LoadAsync("C");
+  f.Frames(1);
+  ASSERT_TRUE(unload->IsDone());
+  EXPECT_FALSE(load->IsDone());
+  EXPECT_EQ(vd::FindByType<Probe>(), nullptr) << "built ahead, not yet found";
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"a.disable", "a.destroy"})) << "and no hook of it ran";
+  vd::SceneObject* late = vd::CreateObject("late");
+  auto* lateProbe = late->AddComponent<Probe>();
+  lateProbe->label = "late";
+  Trace().clear();
+  f.Frames(1);
+  ASSERT_TRUE(load->Succeeded());
+  ASSERT_NE(vd::FindByType<Probe>(), nullptr);
+  Trace().clear();
+  f.Frames(1);
+  auto at = [&](const std::string& entry) { return std::find(Trace().begin(), Trace().end(), entry) - Trace().begin(); };
+  EXPECT_LT(at("late.frame"), at("c.frame")) << "made later, but completed after it: it comes after";
 }
 
 TEST_F(Scenes, FindByTypeSeesEveryObjectOfALoadBeforeItsCreation) {
