@@ -65,9 +65,35 @@ class BuildPlan::SharedFields {
     _entries.emplace(hash, f);
   }
 
+  // By the text a baked plan gives an entry as: found without reading it.
+  std::shared_ptr<const Fields> FindText(const TypeInfo& type, std::string_view text, bool component, int enabled) {
+    std::lock_guard lock(_mutex);
+    auto [from, to] = _texts.equal_range(std::hash<std::string_view>()(text));
+    for (auto it = from; it != to;) {
+      std::shared_ptr<const Fields> f = it->second.entry.lock();
+      if (!f) {
+        it = _texts.erase(it);
+        continue;
+      }
+      if (f->type == &type && f->component == component && f->enabled == enabled && it->second.text == text) return f;
+      ++it;
+    }
+    return nullptr;
+  }
+
+  void AddText(std::string_view text, const std::shared_ptr<const Fields>& f) {
+    std::lock_guard lock(_mutex);
+    _texts.emplace(std::hash<std::string_view>()(text), Written{std::string(text), f});
+  }
+
  private:
+  struct Written {
+    std::string text;
+    std::weak_ptr<const Fields> entry;
+  };
   std::mutex _mutex;
   std::unordered_multimap<size_t, std::weak_ptr<const Fields>> _entries;
+  std::unordered_multimap<size_t, Written> _texts;
 };
 
 // --- reading a file into a plan -------------------------------------------------------------
@@ -128,6 +154,20 @@ struct BuildPlan::Builder {
       f = made;
       SharedFields::Get().Add(hash, f);
     }
+    return Use(f);
+  }
+
+  // The entry a baked plan gives as text: an equal one met before by its text, else read.
+  const Fields* FieldsOfText(const TypeInfo& type, std::string_view text, bool component, int enabled) {
+    if (auto f = SharedFields::Get().FindText(type, text, component, enabled)) return Use(f);
+    JsonRead read = ReadJson(text);
+    if (!read.ok()) ctx.Fail("a field list does not read: " + read.error);
+    const Fields* made = FieldsOf(type, std::move(read.value), component, enabled);
+    SharedFields::Get().AddText(text, plan._fields[mine.at(made)]);
+    return made;
+  }
+
+  const Fields* Use(const std::shared_ptr<const Fields>& f) {
     auto [it, fresh] = mine.emplace(f.get(), plan._fields.size());
     if (fresh) plan._fields.push_back(f);
     return f.get();
@@ -307,13 +347,14 @@ void BuildPlan::Trim() {
 
 // --- the baked form --------------------------------------------------------------------------
 //
-// "VDPLAN01", the JSON text's size and hash, the plan's JSON parts as one JSON list, its
-// fields (which part, component or transform, the transform's type, enabled), then its
-// nodes. Numbers are little-endian; strings are a 32-bit length and their bytes.
+// The magic, the JSON text's size and hash, the prefab instances' JSON as one list, the table
+// of names, tags and transform types, the field entries (component or transform, type,
+// enabled, their JSON as text), then the nodes. Numbers are little-endian; strings are a
+// 32-bit length and their bytes.
 
 namespace {
 
-constexpr std::string_view kBakedMagic = "VDPLAN05";
+constexpr std::string_view kBakedMagic = "VDPLAN06";
 
 // A hash of the prefab's text that is the same on every machine.
 uint64_t TextHash(std::string_view text) {
@@ -405,12 +446,11 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   Json& j = read.value;
   if (!read.ok() || !j.is_object() || !j.contains("root")) throw LoadError(where + ": not a prefab file");
   auto plan = FromObject(std::move(j["root"]), where);
-  // The JSON parts: every field entry's, then every prefab instance's.
+  // The prefab instances' JSON, as one list.
   std::unordered_map<const Json*, size_t> index;
   Json parts = Json::array();
-  for (auto& f : plan->_fields) parts.push_back(f->json);
   for (size_t i = 0; i < plan->_json.size(); ++i) {
-    index[plan->_json[i].get()] = plan->_fields.size() + i;
+    index[plan->_json[i].get()] = i;
     parts.push_back(*plan->_json[i]);
   }
   // Names, tags and transform types repeat: a table of them, which nodes name by number.
@@ -433,11 +473,13 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
   w.Str(parts.dump());
   w.U32(static_cast<uint32_t>(texts.size()));
   for (std::string_view t : texts) w.Str(t);
+  // Each field entry as its own text: one met before (another skin's cubes) is found by it.
   w.U32(static_cast<uint32_t>(plan->_fields.size()));
   for (auto& f : plan->_fields) {
     w.U8(f->component ? 1 : 0);
     w.Str(f->type->name);
     w.I32(f->enabled);
+    w.Str(f->json.dump());
   }
   std::unordered_map<const Fields*, uint32_t> fieldIndex;
   for (size_t i = 0; i < plan->_fields.size(); ++i) fieldIndex[plan->_fields[i].get()] = static_cast<uint32_t>(i);
@@ -500,18 +542,19 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       return interned[i];
     };
     const uint32_t fieldCount = r.U32();
-    if (!r.Ok() || fieldCount > parts.size()) throw LoadError("its field lists do not read");
+    if (!r.Ok() || fieldCount > baked.size()) throw LoadError("its field lists do not read");
     plan->_fields.reserve(fieldCount);
     for (uint32_t i = 0; i < fieldCount && r.Ok(); ++i) {
       const bool component = r.U8() == 1;
       const TypeInfo* type = TypeRegistry::Find(r.Str());
       const int enabled = r.I32();
+      const std::string_view text = r.Str();
       if (!r.Ok() || !type) throw LoadError("a field list does not read");
-      b.FieldsOf(*type, std::move(parts[i]), component, enabled);
+      b.FieldsOfText(*type, text, component, enabled);
     }
     if (plan->_fields.size() != fieldCount) throw LoadError("its field lists repeat");
-    plan->_json.reserve(parts.size() - fieldCount);
-    for (size_t i = fieldCount; i < parts.size(); ++i) b.Keep(std::move(parts[i]));
+    plan->_json.reserve(parts.size());
+    for (auto& part : parts) b.Keep(std::move(part));
     const uint32_t nodeCount = r.U32();
     if (nodeCount <= baked.size()) plan->_nodes.reserve(nodeCount);
     for (uint32_t i = 0; i < nodeCount && r.Ok(); ++i) {
@@ -526,8 +569,8 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
       n.end = r.I32();
       if (n.instance) {
         const uint32_t part = r.U32();
-        if (part < fieldCount || part - fieldCount >= plan->_json.size()) throw LoadError("a prefab instance does not read");
-        n.json = plan->_json[part - fieldCount].get();
+        if (part >= plan->_json.size()) throw LoadError("a prefab instance does not read");
+        n.json = plan->_json[part].get();
         continue;
       }
       n.transformType = TypeRegistry::Find(*text(r.U32()));
