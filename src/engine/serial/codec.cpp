@@ -7,15 +7,6 @@ namespace detail {
 
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 }  // namespace
 
 std::string EncodeBase64(const void* data, size_t size) {
@@ -34,28 +25,45 @@ std::string EncodeBase64(const void* data, size_t size) {
   return out;
 }
 
+namespace {
+// Per character: its six bits, or what else it is.
+constexpr int8_t kPad = -3, kSpace = -2, kBad = -1;
+struct Sextets {
+  int8_t v[256];
+  constexpr Sextets() : v() {
+    for (int c = 0; c < 256; ++c) v[c] = kBad;
+    for (int c = 0; c < 64; ++c) v[static_cast<unsigned char>(kAlphabet[c])] = static_cast<int8_t>(c);
+    v[static_cast<unsigned char>('=')] = kPad;
+    for (char c : {'\n', '\r', ' ', '\t'}) v[static_cast<unsigned char>(c)] = kSpace;
+  }
+};
+constexpr Sextets kSextets;
+}  // namespace
+
 bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out) {
   out.resize(text.size() / 4 * 3 + 3);
   uint8_t* o = out.data();
   uint32_t acc = 0;
   int bits = 0;
   size_t padding = 0;
-  for (char c : text) {
-    if (c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
-    if (c == '=') {
+  for (char ch : text) {
+    const int8_t s = kSextets.v[static_cast<unsigned char>(ch)];
+    if (s >= 0) {
+      if (padding > 0) {  // nothing may follow the padding
+        out.clear();
+        return false;
+      }
+      acc = (acc << 6) | static_cast<uint32_t>(s);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        *o++ = static_cast<uint8_t>((acc >> bits) & 0xFF);
+      }
+    } else if (s == kPad) {
       ++padding;
-      continue;
-    }
-    int s = Sextet(c);
-    if (s < 0 || padding > 0) {  // nothing may follow the padding
+    } else if (s == kBad) {
       out.clear();
       return false;
-    }
-    acc = (acc << 6) | static_cast<uint32_t>(s);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      *o++ = static_cast<uint8_t>((acc >> bits) & 0xFF);
     }
   }
   out.resize(static_cast<size_t>(o - out.data()));
