@@ -16,6 +16,7 @@ struct ImFont;
 namespace vd {
 
 class Engine;
+class RenderModule;
 
 class OverlayModule : public EngineModule {
  public:
@@ -43,6 +44,7 @@ class OverlayModule : public EngineModule {
 
  private:
   Engine& _engine;
+  RenderModule* _render = nullptr;  // the GPU overlay needs it
   ImGuiContext* _context = nullptr;
   ImGuiContext* _previous = nullptr;
   bool _gpu = false;

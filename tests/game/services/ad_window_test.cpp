@@ -58,6 +58,7 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   config.screenHeight = window->Height();
   vd::Engine engine(config);
   ASSERT_TRUE(engine.Module<vd::RenderModule>()->HasGpu());
+  fixtures::DrawOnlyScreenshots(engine);
   vd::sdk::AdMediation& ads = *vd::sdk::AdMediation::Current();
   ASSERT_FALSE(ads.autoClose) << "in a window a person closes it";
   // Short, so that the test draws few frames.

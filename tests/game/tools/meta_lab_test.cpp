@@ -364,6 +364,7 @@ TEST(MetaLab, EveryScreenAndTabIsShotWithoutMagenta) {
   std::vector<vd::SheetTile> tiles;
   {
     vd::Engine engine(config);
+    fixtures::DrawOnlyScreenshots(engine);
     ShortAds(engine);
     auto frames = [&](double seconds) {
       for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
