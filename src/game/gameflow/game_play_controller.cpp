@@ -11,6 +11,7 @@
 #include "game/gameflow/camera_manager.h"
 #include "game/gameflow/game_play_manager.h"
 #include "game/gameflow/map_controller.h"
+#include "game/gameflow/stage_marks.h"
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/panel_in_game.h"
@@ -90,8 +91,12 @@ void GamePlayController::Init() {
       if (wave->IsHaveTrapDown) traps->ShowTrapDown();
     }
     if (wave->IsJumpPath) {
-      if (PlayerController* p = _playerController.Get()) p->GetTransform().SetPosition({-3.5f, 2.5f, 0});
-      if (EnemyController* e = _enemyController.Get()) e->GetTransform().SetPosition({3.5f, 2.5f, 0});
+      if (PlayerController* p = _playerController.Get()) {
+        p->GetTransform().SetPosition(marks::Player(marks::kHomeX, marks::kJumpHomeY));
+      }
+      if (EnemyController* e = _enemyController.Get()) {
+        e->GetTransform().SetPosition(marks::Enemy(marks::kHomeX, marks::kJumpHomeY));
+      }
       if (CameraManager* cams = CameraManager::I()) {
         cams->ShowCamHomeJumpPath();
         if (vd::Transform* ui = cams->CamUI()) ui->SetPosition({1, 3.25f, 0});
