@@ -16,7 +16,7 @@ set(VD_LABEL_drawing
   "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
   "^emulated\\.draws_")
 set(VD_LABEL_game-run
-  "^BonusFlow\\." "^DuelShots\\." "^FlowSounds\\." "^GameCheat" "^MetaInGameplay\\."
+  "^BonusFlow\\." "^DuelShots\\." "^FlowSounds\\." "^GameCheat" "^JumpPathFlow\\." "^MetaInGameplay\\."
   "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^Posing\\." "^ReloadFlow\\."
   "^ScreensShots\\." "^StartupFlow\\." "^TrapFlow\\." "^WaveFlow\\."
   "^game\\.first_wave_(win|loss)$" "^game\\.first_level" "^game\\.cheat_win" "^game\\.meta_script_day"
@@ -24,7 +24,8 @@ set(VD_LABEL_game-run
 set(VD_LABEL_emulated-skip
   "^ReloadFlow\\." "^WaveFlow\\." "^TrapFlow\\." "^BonusFlow\\."
   "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^game\\.meta_script_day"
-  "^game\\.first_level" "^game\\.gameplay_" "^game\\.cheat_win" "^FlowSounds\\." "^MetaInGameplay\\.")
+  "^game\\.first_level" "^game\\.gameplay_" "^game\\.cheat_win" "^FlowSounds\\." "^MetaInGameplay\\."
+  "^JumpPathFlow\\.")
 
 function(vd_label_tests)
   foreach(test IN LISTS ARGN)

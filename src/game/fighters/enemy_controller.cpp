@@ -6,7 +6,6 @@
 #include "game/fighters/run_move.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
-#include "game/gameflow/path_controller.h"
 
 #include <stdexcept>
 
@@ -48,17 +47,7 @@ void EnemyController::LoadPose(CharacterPoseInfoSO* pose) {
 }
 
 void EnemyController::StartRun() {
-  CharacterSkin* skin = _currentSkin.Get();
-  if (vd::Animator* a = skin ? skin->Animator() : nullptr) {
-    a->SetEnabled(true);
-    a->SetTrigger("run");
-  }
-  GamePlayController* level = GamePlayController::I();
-  WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
-  const bool jump = wave && wave->IsJumpPath;
-  std::vector<vd::Vec3> path;
-  if (jump && PathController::I() && PathController::I()->PathEnemy()) path = PathController::I()->PathEnemy()->Paths();
-  RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
+  RunToFight(GetTransform(), _currentSkin.Get(), RunSide::Enemy, _posFight, _timeMoveToFight);
 }
 
 void EnemyController::Fight() {

@@ -15,7 +15,6 @@
 #include "game/fighters/run_move.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
-#include "game/gameflow/path_controller.h"
 #include "game/ui/panel_in_game.h"
 #include "game/ui/ui_manager.h"
 
@@ -79,16 +78,7 @@ void PlayerController::StartRun() {
   CharacterSkin* skin = _currentSkin.Get();
   if (CharacterDummyPoint* handles = HandlesOf(skin)) handles->SetActive(false);
   if (CharacterRig* rig = skin ? skin->CharacterRig() : nullptr) rig->Record();
-  if (vd::Animator* a = AnimatorOf(skin)) {
-    a->SetEnabled(true);
-    a->SetTrigger("run");
-  }
-  GamePlayController* level = GamePlayController::I();
-  WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
-  const bool jump = wave && wave->IsJumpPath;
-  std::vector<vd::Vec3> path;
-  if (jump && PathController::I() && PathController::I()->PathPlayer()) path = PathController::I()->PathPlayer()->Paths();
-  RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
+  RunToFight(GetTransform(), skin, RunSide::Player, _posFight, _timeMoveToFight);
   // Not tied to this fighter: the game manager's kill-all at the scene's end takes it away.
   vd::tween::Call(
       _timeFightAfterRun,
