@@ -28,7 +28,7 @@ void CharacterSkin::OnCreate() {
 void CharacterSkin::OnEnable() {
   EventManager::OnOpenCloseShop.Add(this, &CharacterSkin::OnOpenCloseShop);
   // A skin switched on while the shop is open takes the shop's state at once.
-  if (PanelShop* shop = UIManager::I ? UIManager::I->TryGet<PanelShop>() : nullptr) {
+  if (PanelShop* shop = UIManager::I() ? UIManager::I()->TryGet<PanelShop>() : nullptr) {
     OnOpenCloseShop(shop->GetObject().ActiveSelf());
   }
 }

@@ -54,7 +54,7 @@ vd::Animator* AnimatorOf(CharacterSkin* skin) { return skin ? skin->Animator() :
 
 void PlayerController::Init() {
   if (SkinController* skins = _skinController.Get()) {
-    TypeSkin selected = DataManager::I ? DataManager::I->SaveData().SkinSelected : TypeSkin::Blue;
+    TypeSkin selected = DataManager::I() ? DataManager::I()->SaveData().SkinSelected : TypeSkin::Blue;
     skins->Init(selected);
   }
   Character::Init();
@@ -67,8 +67,8 @@ void PlayerController::ShowPose() {
 
 void PlayerController::Active() {
   if (CharacterDummyPoint* handles = HandlesOf(_currentSkin.Get())) handles->SetActive(true);
-  if (UIManager::I) {
-    if (PanelInGame* panel = UIManager::I->Get<PanelInGame>()) panel->ShowBtnPush();
+  if (UIManager::I()) {
+    if (PanelInGame* panel = UIManager::I()->Get<PanelInGame>()) panel->ShowBtnPush();
   }
   // The handles alone pose the bones from now on.
   if (vd::Animator* a = AnimatorOf(_currentSkin.Get())) a->SetEnabled(false);
@@ -152,7 +152,7 @@ void PlayerController::OnTriggerContact(vd::Collider& other) {
 
 
 namespace {
-TypeWeapon SelectedWeapon() { return DataManager::I ? DataManager::I->SaveData().WeaponSelected : TypeWeapon::Sword; }
+TypeWeapon SelectedWeapon() { return DataManager::I() ? DataManager::I()->SaveData().WeaponSelected : TypeWeapon::Sword; }
 }  // namespace
 
 void PlayerController::OnPlayerChangeSkin() {

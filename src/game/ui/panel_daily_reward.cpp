@@ -198,7 +198,7 @@ void PanelDailyReward::Claim_OnClick() { Claim(1, false); }
 
 void PanelDailyReward::ClaimX2_OnClick() {
   if (_claimed || !IsCanShow()) return;
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     vd::Log::Warning("PanelDailyReward: no services bridge; the doubled claim is not offered");
     return;
@@ -217,16 +217,16 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
   WeaponInfoSO* weapon = _weaponInfo.Get();
   if (d == kSkinDay && skin) {
     skin->Unlock();
-    if (DataManager::I) DataManager::I->Save();
+    if (DataManager::I()) DataManager::I()->Save();
     StoreDailyClaim(next, when);
   } else if (d == kWeaponDay && weapon) {
     weapon->Unlock();
-    if (DataManager::I) DataManager::I->Save();
+    if (DataManager::I()) DataManager::I()->Save();
     StoreDailyClaim(next, when);
   } else if (d >= 0 && d < DayCount()) {
     const int64_t coins = static_cast<int64_t>(_dailyRewardInfos[static_cast<size_t>(d)].Count) * multiple;
     auto pay = [coins, next, when] {
-      if (DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + coins);
+      if (DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + coins);
       StoreDailyClaim(next, when);
     };
     CollectionSystem* flight = _collectionSystem.Get();
@@ -240,7 +240,7 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
   }
   HandleAfterClaim();
   if (advertised) {
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent("Reward_DailyBonus");
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent("Reward_DailyBonus");
   }
 }
 
@@ -258,7 +258,7 @@ vd::Routine PanelDailyReward::IE_HideLater() {
 }
 
 void PanelDailyReward::HideSelf() {
-  if (UIManager::I) UIManager::I->Hide<PanelDailyReward>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelDailyReward>();
 }
 
 void PanelDailyReward::Close_OnClick() { HideSelf(); }

@@ -39,7 +39,7 @@ void PanelGameWin::ActiveMe(UICallback callBack) {
   _choice.Reset();
   if (_goBlockRaycast) _goBlockRaycast->SetActive(false);
   StartRoutine(HoldBack(_btnNoThanks, result_screen::kNoThanksDelay));
-  DrawProgress(DataManager::I ? DataManager::I->LEVEL() : 1);
+  DrawProgress(DataManager::I() ? DataManager::I()->LEVEL() : 1);
 }
 
 void PanelGameWin::DrawProgress(int level) {
@@ -109,7 +109,7 @@ void PanelGameWin::Reload() { StartRoutine(IE_Reload()); }
 vd::Routine PanelGameWin::IE_Reload() {
   if (_goBlockRaycast) _goBlockRaycast->SetActive(true);
   co_await vd::WaitSeconds(result_screen::kReloadDelay);
-  if (result_screen::ReloadOrBestDeal() && UIManager::I) UIManager::I->Hide<PanelGameWin>();
+  if (result_screen::ReloadOrBestDeal() && UIManager::I()) UIManager::I()->Hide<PanelGameWin>();
 }
 
 }  // namespace game

@@ -81,7 +81,7 @@ void PanelGameWinBonus::ClaimWeapon_OnClick() {
     WeaponConfig* weapons = WeaponConfig::I();
     if (WeaponInfoSO* weapon = weapons ? weapons->Get(Static::TypeWeaponBonus) : nullptr) {
       weapon->Unlock();
-      if (DataManager::I) DataManager::I->Save();
+      if (DataManager::I()) DataManager::I()->Save();
     } else {
       vd::Log::Warning("PanelGameWinBonus: the bonus weapon {} is not in the weapon catalog",
                        vd::EnumName(Static::TypeWeaponBonus));
@@ -102,7 +102,7 @@ void PanelGameWinBonus::Reload() { StartRoutine(IE_Reload()); }
 vd::Routine PanelGameWinBonus::IE_Reload() {
   if (_goBlockRaycast) _goBlockRaycast->SetActive(true);
   co_await vd::WaitSeconds(result_screen::kReloadDelay);
-  if (result_screen::ReloadOrBestDeal() && UIManager::I) UIManager::I->Hide<PanelGameWinBonus>();
+  if (result_screen::ReloadOrBestDeal() && UIManager::I()) UIManager::I()->Hide<PanelGameWinBonus>();
   Static::TypeBonus = 1;
 }
 

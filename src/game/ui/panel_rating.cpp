@@ -26,7 +26,7 @@ VD_REGISTER(PanelRating)
 
 namespace {
 int TypeRate() {
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   return bridge ? bridge->TypeRate() : 0;
 }
 
@@ -46,7 +46,7 @@ vd::Button* PanelRating::Star(int i) const {
 
 void PanelRating::CheckShow() {
   if (vd::Engine::Current().Prefs().GetInt(kKeyRated, 0) != 0) return;
-  if (UIManager::I) UIManager::I->Show<PanelRating>();
+  if (UIManager::I()) UIManager::I()->Show<PanelRating>();
 }
 
 void PanelRating::ActiveMe(UICallback callBack) {
@@ -109,12 +109,12 @@ void PanelRating::Later_OnPress() { GetObject().SetActive(false); }
 void PanelRating::RateForUs() { StartRoutine(I_Rate()); }
 
 vd::Routine PanelRating::I_Rate() {
-  if (TypeRate() == 1 && DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + kRewardCoins);
+  if (TypeRate() == 1 && DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + kRewardCoins);
   if (_rateCount > 2) {
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->ShowReviewInApp();
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->ShowReviewInApp();
     co_await vd::WaitSeconds(kReviewWait);
   }
-  if (UIManager::I) UIManager::I->Hide<PanelRating>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelRating>();
 }
 
 }  // namespace game

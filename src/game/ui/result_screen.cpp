@@ -13,7 +13,7 @@ namespace game::result_screen {
 
 namespace {
 void AddCoins(int64_t coins) {
-  if (DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + coins);
+  if (DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + coins);
 }
 }  // namespace
 
@@ -27,13 +27,13 @@ void Pay(CollectionSystem* flight, int64_t coins) {
 }
 
 void LogEvent(const char* name) {
-  if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent(name);
+  if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent(name);
 }
 
 bool IsBestDealDue() {
-  if (!DataManager::I || !UIManager::I) return false;
-  if (DataManager::I->LEVEL() % Constrains::CountLevelToGetBestDeal != 0) return false;
-  PanelBestDeal* deal = UIManager::I->Get<PanelBestDeal>();
+  if (!DataManager::I() || !UIManager::I()) return false;
+  if (DataManager::I()->LEVEL() % Constrains::CountLevelToGetBestDeal != 0) return false;
+  PanelBestDeal* deal = UIManager::I()->Get<PanelBestDeal>();
   return deal && deal->IsCanShow();
 }
 
@@ -42,7 +42,7 @@ bool ReloadOrBestDeal() {
     screen_flow::ReloadGame();
     return false;
   }
-  UIManager::I->Show<PanelBestDeal>();
+  UIManager::I()->Show<PanelBestDeal>();
   screen_flow::HideInGame();
   return true;
 }

@@ -292,7 +292,7 @@ void PanelSpin::FreeSpin_OnClick() {
 void PanelSpin::WatchAdsSpin_OnClick() {
   // No advertisement for a spin that could not start.
   if (_spin && _spin->spinning) return;
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     SpinStep();
     return;
@@ -300,13 +300,13 @@ void PanelSpin::WatchAdsSpin_OnClick() {
   bridge->ShowRewarded(ServiceCallback(this,
                                        [this] {
                                          if (!SpinStep()) return;
-                                         if (TavloBridge* b = TavloBridge::instance.Get()) b->LogEvent("Reward_Spin");
+                                         if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_Spin");
                                        }),
                        {});
 }
 
 void PanelSpin::Close_Click() {
-  if (UIManager::I) UIManager::I->Hide<PanelSpin>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelSpin>();
 }
 
 void PanelSpin::OnSpinDone(const SpinRewardInfo& rewardInfo) {
@@ -324,7 +324,7 @@ void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo) {
     case TypeSpinReward::Coin: {
       const int64_t coins = rewardInfo.Count;
       auto pay = [coins] {
-        if (DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + coins);
+        if (DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + coins);
       };
       if (CollectionSystem* flight = _collectionSystem.Get()) {
         flight->ShowEffect(pay);
@@ -337,7 +337,7 @@ void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo) {
       SkinInfoSO* s = SkinConfig::I() ? SkinConfig::I()->Get(static_cast<TypeSkin>(rewardInfo.IDItem)) : nullptr;
       if (!s) break;
       s->Unlock();
-      if (DataManager::I) DataManager::I->Save();
+      if (DataManager::I()) DataManager::I()->Save();
       if (UIReceiveSkin* reveal = _uIReceiveSkin.Get()) reveal->Show(IconSprite(s->Icon.Get()));
       break;
     }
@@ -346,7 +346,7 @@ void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo) {
           WeaponConfig::I() ? WeaponConfig::I()->Get(static_cast<TypeWeapon>(rewardInfo.IDItem)) : nullptr;
       if (!w) break;
       w->Unlock();
-      if (DataManager::I) DataManager::I->Save();
+      if (DataManager::I()) DataManager::I()->Save();
       if (UIReceiveSkin* reveal = _uIReceiveSkin.Get()) reveal->Show(IconSprite(w->Icon.Get()));
       break;
     }

@@ -11,7 +11,7 @@ void UILevelBoard::Describe(vd::TypeBuilder<UILevelBoard>& t) { t.Field("_tmpLev
 VD_REGISTER(UILevelBoard)
 
 void UILevelBoard::OnFirstFrame() {
-  int level = DataManager::I ? DataManager::I->LEVEL() : 0;
+  int level = DataManager::I() ? DataManager::I()->LEVEL() : 0;
   if (vd::Text* text = _tmpLevel.Get()) text->SetText(fmt::format("Level {}", level + 1));
 }
 

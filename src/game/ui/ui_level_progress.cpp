@@ -48,7 +48,7 @@ vd::Sprite* UILevelProgress::SpriteAt(const std::vector<vd::Ref<vd::Sprite>>& sp
 }
 
 void UILevelProgress::OnFirstFrame() {
-  const int level = DataManager::I ? DataManager::I->LEVEL() : 0;
+  const int level = DataManager::I() ? DataManager::I()->LEVEL() : 0;
 
   LevelConfig* levels = LevelConfig::I();
   MapConfig* maps = MapConfig::I();

@@ -14,15 +14,15 @@ void UITabShop::Show() { GetObject().SetActive(true); }
 void UITabShop::Hide() { GetObject().SetActive(false); }
 
 void RewardCoinsForAd(const vd::Component* owner, int coins) {
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     vd::Log::Warning("Shop: no services bridge; coins for an advertisement are not offered");
     return;
   }
   bridge->ShowRewarded(ServiceCallback(owner,
                                        [coins] {
-                                         if (DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + coins);
-                                         if (TavloBridge* b = TavloBridge::instance.Get()) b->LogEvent("Reward_GetCoin_Shop");
+                                         if (DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + coins);
+                                         if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_GetCoin_Shop");
                                        }),
                        {});
 }

@@ -166,8 +166,8 @@ TEST(BonusFlow, PlayShowsTheOverviewForAFrameThenThePlayerAndTheGaugeAndTheThrow
   EXPECT_LT(glm::length(ragdoll->RootIK()->Velocity()), 1.0f);
   EXPECT_TRUE(player->IsWin());
   EXPECT_EQ(s.gameEnd, 1);
-  EXPECT_EQ(game::DataManager::I->SaveData().Level, kBonusLevel + 1);
-  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 0);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Level, kBonusLevel + 1);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Wave, 0);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, kBonusLevel + 1);
   EXPECT_TRUE(s.RunUntil([&] { return s.IsShown("PanelGameWinBonus"); }, 161));
 }

@@ -83,7 +83,7 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   game::TavloBridge* bridge = nullptr;
   for (int i = 0; i < 600; ++i) {
     frames(1);
-    bridge = game::TavloBridge::instance.Get();
+    bridge = game::TavloBridge::instance();
     if (bridge && ads.IsReady(vd::sdk::AdFormat::Rewarded, bridge->MaxManager()->RewardedUnit())) break;
   }
   ASSERT_TRUE(bridge);

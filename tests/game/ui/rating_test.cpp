@@ -111,7 +111,7 @@ TEST_P(RatingRate, RatePaysOnceByTheSettingAndReviewsForFourOrFiveStars) {
   const RateCase c = GetParam();
   MetaRun run(RatingScene());
   ASSERT_TRUE(run.Loaded());
-  game::TavloBridge::instance->TypeRate(c.typeRate);
+  game::TavloBridge::instance()->TypeRate(c.typeRate);
   run.UI().Show<PanelRating>();
   run.Seconds(0.6);
   EXPECT_EQ(run.Find("DesReward")->ActiveSelf(), c.typeRate == 1);
