@@ -1,6 +1,7 @@
 #include "engine/physics/layer_matrix.h"
 
 #include "engine/core/log.h"
+#include "engine/serial/json_read.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +46,7 @@ void LayerMatrix::Set(int a, int b, bool collide) {
 }
 
 bool LayerMatrix::Load(std::string_view text, std::string_view source) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = ReadJson(text).value;
   if (!j.is_object()) {
     Log::Warning("{}: not a JSON object; the layer matrix keeps its values", source);
     return false;
@@ -62,7 +63,7 @@ bool LayerMatrix::Load(std::string_view text, std::string_view source) {
     const int b = p.is_array() && p.size() == 2 ? LayerOf(p[1]) : -1;
     if (a < 0 || b < 0) {
       Log::Warning("{}: disabledLayerPairs[{}] = {} is not a pair of layers (0..31 or a layer's name); skipped", source,
-                   i, p.dump());
+                   i, DescribeJson(p));
       continue;
     }
     Set(a, b, false);

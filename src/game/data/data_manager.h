@@ -30,8 +30,10 @@ class DataManager : public vd::Component, public InstanceSlot<DataManager> {
   int LEVEL() const { return _saveData.Level; }
   void LEVEL(int value);
 
-  // False when the store could not write the record (it has logged why).
+  // False when the store could not write the record (it has logged why, and the previous copy
+  // stays); the save-failed event tells the player, and the next save tries again.
   bool Save();
+  bool LastSaveFailed() const { return _lastSaveFailed; }
   // Removes the stored record; the one in memory stays and the next save writes it back.
   void DeleteData();
   // Loads or creates the record; called once, at creation.
@@ -48,6 +50,7 @@ class DataManager : public vd::Component, public InstanceSlot<DataManager> {
   bool LoadStored();
 
   game::SaveData _saveData;
+  bool _lastSaveFailed = false;
 };
 
 }  // namespace game
