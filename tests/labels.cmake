@@ -13,12 +13,12 @@
 set(VD_LABEL_drawing
   "^AdPlaceholderWindow\\." "^BreakSheet\\." "^DuelShots\\." "^MetaLab\\.EveryScreenAndTab"
   "^ScreensLab\\.EveryPanelIsShot" "^ScreensShots\\." "^Screenshot\\." "^ScreenshotKey\\."
-  "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
+  "^SaveNoticeShot\\." "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
   "^emulated\\.draws_")
 set(VD_LABEL_game-run
-  "^BonusFlow\\." "^DuelShots\\." "^FlowSounds\\." "^GameCheat" "^JumpPathFlow\\." "^MetaInGameplay\\."
-  "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^Posing\\." "^ReloadFlow\\."
-  "^ScreensShots\\." "^StartupFlow\\." "^TrapFlow\\." "^WaveFlow\\."
+  "(^|/)BannerClearance\\." "^BonusFlow\\." "^DuelShots\\." "^FlowSounds\\." "(^|/)GameCheat" "^JumpPathFlow\\."
+  "^MetaInGameplay\\." "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^NameTag\\." "^Posing\\."
+  "^ReloadFlow\\." "^SaveNotice" "^ScreensShots\\." "^StartupFlow\\." "^TrapFlow\\." "^WaveFlow\\."
   "^game\\.first_wave_(win|loss)$" "^game\\.first_level" "^game\\.cheat_win" "^game\\.meta_script_day"
   "^game\\.gameplay_script_day")
 set(VD_LABEL_emulated-skip

@@ -3,7 +3,7 @@
 // keeps an ImGui context that lays widgets out and draws nothing, so overlay code runs in tests.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 
 #include <filesystem>
 #include <map>
@@ -15,14 +15,13 @@ struct ImFont;
 
 namespace vd {
 
-class Engine;
 class RenderModule;
 
 class OverlayModule : public EngineModule {
  public:
   static constexpr int kRank = 950;
 
-  explicit OverlayModule(Engine& engine);
+  explicit OverlayModule(EngineContext& context);
   ~OverlayModule() override;
 
   static OverlayModule* Current();
@@ -43,7 +42,7 @@ class OverlayModule : public EngineModule {
   void OnEndOverlay() override;
 
  private:
-  Engine& _engine;
+  EngineContext& _engine;
   RenderModule* _render = nullptr;  // the GPU overlay needs it
   ImGuiContext* _context = nullptr;
   ImGuiContext* _previous = nullptr;

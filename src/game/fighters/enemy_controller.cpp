@@ -3,9 +3,10 @@
 #include "engine/core/log.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/util_game.h"
+#include "game/core/event_manager.h"
+#include "game/data/level_info.h"
+#include "game/fighters/level_info.h"
 #include "game/fighters/run_move.h"
-#include "game/gameflow/game_play_controller.h"
-#include "game/gameflow/game_play_manager.h"
 
 #include <stdexcept>
 
@@ -22,7 +23,7 @@ void EnemyController::Init() {
   // A step that fails (a bonus level has no wave, a wave without a skin) ends the set-up
   // quietly: the steps after it are skipped.
   try {
-    GamePlayController* level = GamePlayController::I();
+    ILevelInfo* level = ILevelInfo::Find();
     WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
     if (!wave) throw std::runtime_error("no current wave");
     SkinController* skins = _skinController.Get();
@@ -60,7 +61,7 @@ void EnemyController::Fight() {
 void EnemyController::Die() {
   Character::Die();
   if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_Break, GetTransform().Position());
-  if (GamePlayManager* game = GamePlayManager::I()) game->GameWin();
+  EventManager::OnDuelEnd.Invoke(/*won=*/true);
 }
 
 }  // namespace game

@@ -3,9 +3,9 @@
 #include "engine/anim/animator.h"
 #include "engine/object/transform.h"
 #include "engine/tween/tween.h"
+#include "game/data/level_info.h"
 #include "game/fighters/character_skin.h"
-#include "game/gameflow/game_play_controller.h"
-#include "game/gameflow/path_controller.h"
+#include "game/fighters/level_info.h"
 
 #include <vector>
 
@@ -16,13 +16,11 @@ void RunToFight(vd::Transform& fighter, CharacterSkin* skin, RunSide side, float
     a->SetEnabled(true);
     a->SetTrigger("run");
   }
-  GamePlayController* level = GamePlayController::I();
+  ILevelInfo* level = ILevelInfo::Find();
   WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
   const bool jump = wave && wave->IsJumpPath;
   std::vector<vd::Vec3> path;
-  if (PathController* paths = jump ? PathController::I() : nullptr) {
-    if (MyPath* mine = side == RunSide::Player ? paths->PathPlayer() : paths->PathEnemy()) path = mine->Paths();
-  }
+  if (jump) path = level->JumpPath(side == RunSide::Player);
   vd::TweenSettings linear;
   linear.ease = vd::Ease::Linear;
   if (jump) {

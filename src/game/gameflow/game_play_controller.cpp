@@ -12,6 +12,7 @@
 #include "game/gameflow/game_play_manager.h"
 #include "game/gameflow/map_controller.h"
 #include "game/gameflow/stage_marks.h"
+#include "game/gameflow/path_controller.h"
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/panel_in_game.h"
@@ -57,8 +58,14 @@ bool IsPlaying() {
 
 }  // namespace
 
-void GamePlayController::OnEnable() { EventManager::OnGameReady.Add(this, &GamePlayController::OnGameReady); }
-void GamePlayController::OnDisable() { EventManager::OnGameReady.Remove(this, &GamePlayController::OnGameReady); }
+void GamePlayController::OnEnable() {
+  EventManager::OnGameReady.Add(this, &GamePlayController::OnGameReady);
+  EventManager::OnRunReachFight.Add(this, &GamePlayController::Fight);
+}
+void GamePlayController::OnDisable() {
+  EventManager::OnGameReady.Remove(this, &GamePlayController::OnGameReady);
+  EventManager::OnRunReachFight.Remove(this, &GamePlayController::Fight);
+}
 
 WaveInfoSO* GamePlayController::CurrentWave() const {
   LevelInfoNormalSO* level = _levelInfoNormal.Get();
@@ -66,6 +73,12 @@ WaveInfoSO* GamePlayController::CurrentWave() const {
   const int wave = Data()->SaveData().Wave;
   if (wave < 0 || wave >= static_cast<int>(level->WaveInfoSOs.size())) return nullptr;
   return level->WaveInfoSOs[static_cast<size_t>(wave)].Get();
+}
+
+std::vector<vd::Vec3> GamePlayController::JumpPath(bool player) const {
+  PathController* paths = PathController::I();
+  MyPath* path = !paths ? nullptr : player ? paths->PathPlayer() : paths->PathEnemy();
+  return path ? path->Paths() : std::vector<vd::Vec3>();
 }
 
 int GamePlayController::WaveCount() const {

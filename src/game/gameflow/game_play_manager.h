@@ -40,10 +40,13 @@ class GamePlayManager : public Singleton<GamePlayManager> {
 
  protected:
   void OnFirstFrame() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:
   vd::Routine IE_GameOver();
+  // The fighters' word that the duel ended (EventManager::OnDuelEnd).
+  void OnDuelEnd(bool won);
   static void Raise(const vd::Ref<VoidEventChannelSO>& channel);
 
   vd::Ref<VoidEventChannelSO> _onGameStart;

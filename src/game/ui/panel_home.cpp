@@ -6,7 +6,7 @@
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_setting.h"
 #include "game/ui/panel_shop.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/timed_buttons.h"
 #include "game/ui/screen_flow.h"
 

@@ -10,7 +10,8 @@
 #include "engine/ui/image.h"
 #include "game/data/skin_config.h"
 #include "game/data/weapon_config.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
+#include "game/ui/ui_item_spin_reward.h"
 #include "game/ui/timed_buttons.h"
 
 #include <gtest/gtest.h>
