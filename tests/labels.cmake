@@ -13,19 +13,20 @@
 set(VD_LABEL_drawing
   "^AdPlaceholderWindow\\." "^BreakSheet\\." "^DuelShots\\." "^MetaLab\\.EveryScreenAndTab"
   "^ScreensLab\\.EveryPanelIsShot" "^ScreensShots\\." "^Screenshot\\." "^ScreenshotKey\\."
-  "^SaveNoticeShot\\." "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
+  "^PoseShots\\." "^SaveNoticeShot\\." "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
   "^emulated\\.draws_")
 set(VD_LABEL_game-run
   "(^|/)BannerClearance\\." "^BonusFlow\\." "^DuelShots\\." "^FlowSounds\\." "(^|/)GameCheat" "^JumpPathFlow\\."
-  "^MetaInGameplay\\." "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^NameTag\\." "^Posing\\."
-  "^ReloadFlow\\." "^SaveNotice" "^ScreensShots\\." "^StartupFlow\\." "^TrapFlow\\." "^WaveFlow\\."
+  "^MetaInGameplay\\." "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^NameTag\\." "^PoseShots\\." "^Posing\\."
+  "^KillRun\\." "^ReloadFlow\\." "^SaveNotice" "^ScreensShots\\." "^StartupFlow\\." "^StopFlow\\." "^TrapFlow\\."
+  "^WaveFlow\\."
   "^game\\.first_wave_(win|loss)$" "^game\\.first_level" "^game\\.cheat_win" "^game\\.meta_script_day"
   "^game\\.gameplay_script_day")
 set(VD_LABEL_emulated-skip
   "^ReloadFlow\\." "^WaveFlow\\." "^TrapFlow\\." "^BonusFlow\\."
   "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^game\\.meta_script_day"
   "^game\\.first_level" "^game\\.gameplay_" "^game\\.cheat_win" "^FlowSounds\\." "^MetaInGameplay\\."
-  "^JumpPathFlow\\.")
+  "^JumpPathFlow\\." "^StopFlow\\." "^KillRun\\.")
 
 function(vd_label_tests)
   foreach(test IN LISTS ARGN)

@@ -112,6 +112,7 @@ void RenderModule::OnRenderPhase() {
   _frame.batches.clear();
   _frame.instanceCount = 0;
   _frame.world.Clear();
+  _frame.onTop.Clear();
   _frame.lines.clear();
   const Input& in = *_context.input;
   _frame.width = in.ScreenWidth();

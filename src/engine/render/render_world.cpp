@@ -68,13 +68,13 @@ void RenderModule::CollectWorld() {
     if (r->Kind() == RendererKind::Sprite) {
       auto* s = static_cast<SpriteRenderer*>(r);
       Vec3 corners[4];
-      s->WorldCorners(corners);
+      s->DrawnCorners(right, up, corners);
       Sprite* sp = s->GetSprite();
       Vec2 uv0 = sp->UvMin(), uv1 = sp->UvMax();
       if (s->FlipX()) std::swap(uv0.x, uv1.x);
       if (s->FlipY()) std::swap(uv0.y, uv1.y);
       Color col = sp->IsPlaceholder() ? Color::Magenta() : s->GetColor();
-      out.Quad(sp->GetTexture(), DrawMode::Texture, corners, uv0, uv1, PackColor(col));
+      (s->OnTop() ? _frame.onTop : out).Quad(sp->GetTexture(), DrawMode::Texture, corners, uv0, uv1, PackColor(col));
     } else if (r->Kind() == RendererKind::Text) {
       auto* t = static_cast<TextLabel*>(r);
       const TextLayout& layout = t->Layout();
@@ -105,6 +105,7 @@ void RenderModule::CollectWorld() {
     }
   }
   out.EndCommand();
+  _frame.onTop.EndCommand();
 }
 
 }  // namespace vd

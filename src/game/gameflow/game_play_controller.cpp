@@ -15,6 +15,7 @@
 #include "game/gameflow/path_controller.h"
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
+#include "game/ui/collection_system.h"
 #include "game/ui/panel_in_game.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_done_wave.h"
@@ -22,6 +23,7 @@
 #include "game/ui/panel_game_win_bonus.h"
 #include "game/ui/panel_home.h"
 #include "game/ui/panel_rating.h"
+#include "game/ui/result_screen.h"
 #include "game/ui/sprite_of.h"
 #include "game/ui/ui_manager.h"
 
@@ -125,6 +127,15 @@ void GamePlayController::Init() {
 void GamePlayController::OnGameReady() {
   DataManager* data = Data();
   if (!data) return;
+  // What a win was still owed (a stop came before its screen's choice) is paid now and shown
+  // on the home screen.
+  if (const int64_t owed = data->PayOwed(); owed > 0) {
+    if (PanelHome* home = UIManager::I() ? UIManager::I()->TryGet<PanelHome>() : nullptr) {
+      home->ShowCoinsPaid();
+    } else {
+      ShowGrantedCoins(nullptr);
+    }
+  }
   const SaveData& save = data->SaveData();
   // At most once per run of the application, never on the first level.
   if (save.Level != 0 && UIManager::I() && UIManager::I()->TryGet<PanelDailyReward>() &&
@@ -269,9 +280,11 @@ void GamePlayController::GameWin() {
     auto raiseLevel = [&save] {
       if (save.Level < kMaxLevel) ++save.Level;
     };
+    // The advance is saved with what the win is owed, so that a stop before the result
+    // screen's choice loses neither (the next game ready pays what is owed).
+    save.CoinOwed += result_screen::OwedForWin(_isLevelBonus, Static::TypeBonus, _coinBonus);
     if (_isLevelBonus) {
       raiseLevel();
-      data->Save();
       StartRoutine(IE_GameWin());
     } else {
       ++save.Wave;
@@ -282,12 +295,12 @@ void GamePlayController::GameWin() {
         }
         save.Wave = 0;
         raiseLevel();
-        data->Save();
         StartRoutine(IE_GameWin());
       } else {
         StartRoutine(IE_DoneWave());
       }
     }
+    data->Save();
   }
   if (PlayerController* player = _playerController.Get()) player->Win();
   if (!_isLevelBonus) {

@@ -78,7 +78,8 @@ void GamePlayManager::StartGame() {
 }
 
 void GamePlayManager::GameWin() {
-  if (StateGame != TypeStateGame::Playing) return;
+  // Once a reload has been asked for (the back button in the clash) the duel counts for nothing.
+  if (StateGame != TypeStateGame::Playing || _isReloading) return;
   vd::Time::SetScale(1);
   StateGame = TypeStateGame::GameWin;
   if (GamePlayController* level = GamePlayController::I()) level->GameWin();
@@ -87,7 +88,7 @@ void GamePlayManager::GameWin() {
 }
 
 void GamePlayManager::GameOver() {
-  if (StateGame != TypeStateGame::Playing) return;
+  if (StateGame != TypeStateGame::Playing || _isReloading) return;
   vd::Time::SetScale(1);
   StateGame = TypeStateGame::GameOver;
   if (GamePlayController* level = GamePlayController::I()) level->GameOver();

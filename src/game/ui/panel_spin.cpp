@@ -9,6 +9,7 @@
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/collection_system.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/timed_buttons.h"
 #include "game/ui/ui_item_spin_reward.h"
 #include "game/ui/ui_receive_skin.h"
 
@@ -26,6 +27,8 @@ void PanelSpin::Describe(vd::TypeBuilder<PanelSpin>& t) {
   t.Field("_coinReceives", &PanelSpin::_coinReceives);
   t.Field("_percentReceives", &PanelSpin::_percentReceives);
   t.Field("_spinButtons", &PanelSpin::_spinButtons);
+  t.Field("_clockFreeSpin", &PanelSpin::_clockFreeSpin);
+  t.Field("_dayCountAdsSpin", &PanelSpin::_dayCountAdsSpin);
   t.Method("FreeSpin_OnClick", &PanelSpin::FreeSpin_OnClick);
   t.Method("WatchAdsSpin_OnClick", &PanelSpin::WatchAdsSpin_OnClick);
   t.Method("Close_Click", &PanelSpin::Close_Click);
@@ -91,7 +94,7 @@ void PanelSpin::SetButtonsInteractable(bool interactable) {
   if (vd::UIGroup* group = _spinButtons.Get()) group->SetInteractable(interactable);
 }
 
-bool PanelSpin::SpinStep() {
+bool PanelSpin::SpinStep(const std::function<PrefEntries()>& spend) {
   SpinWheel* wheel = _spin.Get();
   if (!wheel || wheel->spinning) return false;
   int id = GetRandomReward();
@@ -108,26 +111,40 @@ bool PanelSpin::SpinStep() {
     self->SetButtonsInteractable(true);
     self->OnSpinDone(prize);
   });
-  if (started) SetButtonsInteractable(false);
-  return started;
+  if (!started) return false;
+  SetButtonsInteractable(false);
+  ReceiveReward(prize, spend ? spend() : PrefEntries{});
+  return true;
 }
 
 void PanelSpin::FreeSpin_OnClick() {
   if (_spin && _spin->spinning) return;
-  SpinStep();
+  ButtonClockCount* clock = _clockFreeSpin.Get();
+  SpinStep([clock] {
+    if (!clock) return PrefEntries{};
+    clock->ClickMe();
+    return clock->Entries();
+  });
 }
 
 void PanelSpin::WatchAdsSpin_OnClick() {
   // No advertisement for a spin that could not start.
   if (_spin && _spin->spinning) return;
+  vd::Ref<ButtonDayCount> ration(_dayCountAdsSpin.Get());
+  auto spend = [ration] {
+    ButtonDayCount* c = ration.Get();
+    if (!c) return PrefEntries{};
+    c->ClickMe();
+    return c->Entries();
+  };
   TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
-    SpinStep();
+    SpinStep(spend);
     return;
   }
   bridge->ShowRewarded(ServiceCallback(this,
-                                       [this] {
-                                         if (!SpinStep()) return;
+                                       [this, spend] {
+                                         if (!SpinStep(spend)) return;
                                          if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_Spin");
                                        }),
                        {});
@@ -140,45 +157,47 @@ void PanelSpin::Close_Click() {
 void PanelSpin::OnSpinDone(const SpinRewardInfo& rewardInfo) {
   if (UIItemSpinReward* slot = Slot(_idReward)) slot->Received();
   _itemReceiveds.push_back(_idReward);
-  ReceiveReward(rewardInfo);
+  switch (rewardInfo.Type) {
+    case TypeSpinReward::Coin: ShowGrantedCoins(_collectionSystem.Get()); break;
+    case TypeSpinReward::Skin: {
+      SkinInfoSO* s = SkinConfig::I() ? SkinConfig::I()->Get(static_cast<TypeSkin>(rewardInfo.IDItem)) : nullptr;
+      if (UIReceiveSkin* reveal = _uIReceiveSkin.Get(); s && reveal) reveal->Show(IconSprite(s->Icon.Get()));
+      break;
+    }
+    case TypeSpinReward::Weapon: {
+      WeaponInfoSO* w =
+          WeaponConfig::I() ? WeaponConfig::I()->Get(static_cast<TypeWeapon>(rewardInfo.IDItem)) : nullptr;
+      if (UIReceiveSkin* reveal = _uIReceiveSkin.Get(); w && reveal) reveal->Show(IconSprite(w->Icon.Get()));
+      break;
+    }
+  }
   if (static_cast<int>(_itemReceiveds.size()) >= kSlots) {
     _itemReceiveds.clear();
     InitReward();
   }
 }
 
-void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo) {
+void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo, const PrefEntries& ration) {
+  DataManager* data = DataManager::I();
+  if (!data) {
+    vd::Log::Error("PanelSpin: no data manager; the prize is not paid");
+    return;
+  }
   switch (rewardInfo.Type) {
-    case TypeSpinReward::Coin: {
-      const int64_t coins = rewardInfo.Count;
-      auto pay = [coins] {
-        if (DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + coins);
-      };
-      if (CollectionSystem* flight = _collectionSystem.Get()) {
-        flight->ShowEffect(pay);
-      } else {
-        pay();
+    case TypeSpinReward::Coin: data->GrantCoins(rewardInfo.Count, 0, ration); return;
+    case TypeSpinReward::Skin:
+      if (SkinInfoSO* s = SkinConfig::I() ? SkinConfig::I()->Get(static_cast<TypeSkin>(rewardInfo.IDItem)) : nullptr) {
+        s->Unlock();
       }
       break;
-    }
-    case TypeSpinReward::Skin: {
-      SkinInfoSO* s = SkinConfig::I() ? SkinConfig::I()->Get(static_cast<TypeSkin>(rewardInfo.IDItem)) : nullptr;
-      if (!s) break;
-      s->Unlock();
-      if (DataManager::I()) DataManager::I()->Save();
-      if (UIReceiveSkin* reveal = _uIReceiveSkin.Get()) reveal->Show(IconSprite(s->Icon.Get()));
+    case TypeSpinReward::Weapon:
+      if (WeaponInfoSO* w =
+              WeaponConfig::I() ? WeaponConfig::I()->Get(static_cast<TypeWeapon>(rewardInfo.IDItem)) : nullptr) {
+        w->Unlock();
+      }
       break;
-    }
-    case TypeSpinReward::Weapon: {
-      WeaponInfoSO* w =
-          WeaponConfig::I() ? WeaponConfig::I()->Get(static_cast<TypeWeapon>(rewardInfo.IDItem)) : nullptr;
-      if (!w) break;
-      w->Unlock();
-      if (DataManager::I()) DataManager::I()->Save();
-      if (UIReceiveSkin* reveal = _uIReceiveSkin.Get()) reveal->Show(IconSprite(w->Icon.Get()));
-      break;
-    }
   }
+  data->SaveWithPrefs(ration);
 }
 
 }  // namespace game

@@ -56,7 +56,8 @@ void SpinWheel::Finish() {
 }
 
 void SpinWheel::OnDisable() {
-  // The screen closed mid-spin: the wheel stops on its slot and the prize is paid now.
+  // The screen closed mid-spin: the wheel stops on its slot and the prize (paid when the spin
+  // started) is shown now.
   if (spinning) Finish();
 }
 
