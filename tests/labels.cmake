@@ -13,12 +13,12 @@
 set(VD_LABEL_drawing
   "^AdPlaceholderWindow\\." "^BreakSheet\\." "^DuelShots\\." "^MetaLab\\.EveryScreenAndTab"
   "^ScreensLab\\.EveryPanelIsShot" "^ScreensShots\\." "^Screenshot\\." "^ScreenshotKey\\."
-  "^PoseShots\\." "^SaveNoticeShot\\." "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
+  "^PoseShots\\." "^RepeatableSession\\." "^SaveNoticeShot\\." "^SkinSheet\\." "^StageLab\\.DrawsEveryStage" "^UiKit\\.EveryPageIsShot" "^WeaponSheet\\."
   "^emulated\\.draws_")
 set(VD_LABEL_game-run
   "(^|/)BannerClearance\\." "^BonusFlow\\." "^DuelShots\\." "^FlowSounds\\." "(^|/)GameCheat" "^JumpPathFlow\\."
   "^MetaInGameplay\\." "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^NameTag\\." "^PoseShots\\." "^Posing\\."
-  "^KillRun\\." "^ReloadFlow\\." "^SaveNotice" "^ScreensShots\\." "^StartupFlow\\." "^StopFlow\\." "^TrapFlow\\."
+  "^KillRun\\." "^ReloadFlow\\." "^RepeatableSession\\." "^SaveNotice" "^ScreensShots\\." "^StartupFlow\\." "^StopFlow\\." "^TrapFlow\\."
   "^WaveFlow\\."
   "^game\\.first_wave_(win|loss)$" "^game\\.first_level" "^game\\.cheat_win" "^game\\.meta_script_day"
   "^game\\.gameplay_script_day")
