@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
 
   vd::EngineConfig config;
   config.headless = opt.headless;
+  // The window's frames follow the real clock.
+  config.steppedClock = opt.headless;
   config.dataDir = opt.dataDir.empty() ? vd::DefaultDataFolder() : opt.dataDir;
   config.contentDirs = opt.contentDirs.empty() ? vd::EngineConfig::DefaultContentDirs() : opt.contentDirs;
   config.developer = opt.developer;

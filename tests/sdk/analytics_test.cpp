@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -83,6 +84,42 @@ TEST(AnalyticsStandIn, ContinuationsRunInTheBackgroundOrOnTheMainThreadButNeverI
   EXPECT_EQ(onMain, 1);
   r.Seconds(kDt);
   EXPECT_EQ(onMain, 2);
+}
+
+// The start-up chain as the game runs it (the check's answer on the background thread starts a
+// fetch, whose answer comes back on the main thread): on a stepped clock it ends at the same
+// frame however far the SDK's thread falls behind, headless or in a window; the game's own
+// window lets the thread run freely.
+TEST(AnalyticsStandIn, OnASteppedClockAResultComesBackAtTheSameFrameHoweverLateTheThread) {
+  struct Case {
+    const char* what;
+    bool headless;
+    int lagMs;
+  };
+  const Case cases[] = {{"headless", true, 0}, {"headless, the thread lagging", true, 40},
+                        {"a window", false, 0}, {"a window, the thread lagging", false, 40}};
+  std::vector<unsigned long long> ends;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::TempDir data("stepped");
+    vd::EngineConfig config;
+    config.dataDir = data.Path();
+    config.contentDirs = vd::EngineConfig::DefaultContentDirs();
+    config.headless = c.headless;
+    vd::Engine engine(config);
+    Analytics& sdk = *Analytics::Current();
+    unsigned long long fetched = 0;
+    auto check = sdk.CheckAndFixDependencies();
+    check.ThenInBackground([lag = c.lagMs](const auto&) { std::this_thread::sleep_for(std::chrono::milliseconds(lag)); });
+    check.ThenInBackground([&](const auto&) {
+      sdk.Fetch(0).ThenOnMainThread([&](const SdkTask<bool>&) { fetched = engine.Clock().Frame(); });
+    });
+    for (int i = 0; i < 200 && fetched == 0; ++i) engine.RunFrame(kDt);
+    ASSERT_NE(fetched, 0u);
+    ends.push_back(fetched);
+    engine.Shutdown();
+  }
+  for (size_t i = 1; i < ends.size(); ++i) EXPECT_EQ(ends[i], ends[0]) << cases[i].what;
 }
 
 TEST(AnalyticsStandIn, AFetchReportsItsOutcomeAndOnlyASuccessHasValuesToActivate) {

@@ -85,6 +85,7 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std
 
   _context.dataDir = _config.dataDir;
   _context.headless = _config.headless;
+  _context.steppedClock = _config.steppedClock;
   _context.developer = _config.developer;
   _context.clock = &_clock;
   _context.objects = _objects.get();

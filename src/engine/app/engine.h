@@ -39,6 +39,11 @@ struct EngineConfig {
   // Content folders searched in order (authored content, then generated content).
   std::vector<std::filesystem::path> contentDirs;
   bool headless = true;
+  // The caller hands every frame its real time (tests, tools, headless runs) rather than the
+  // game's own loop pacing it on the real clock in a window: the SDKs' background threads then
+  // hand back their results at the end of the frame that started them, and sound is mixed at
+  // frame ends, so that such a run repeats frame for frame whatever the threads' timing.
+  bool steppedClock = true;
   int screenWidth = 540;
   int screenHeight = 960;
   bool developer = false;

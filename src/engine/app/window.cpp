@@ -46,6 +46,27 @@ bool IsPointerEvent(Uint32 type) {
          type == SDL_FINGERMOTION;
 }
 
+// What a person at the display does: the pointer, touch, keys, text and the focus.
+bool IsDisplayInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTINPUT: return true;
+    case SDL_WINDOWEVENT:
+      return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+             e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
+    default: return false;
+  }
+}
+
 SDL_Window* TryCreate(const WindowOptions& o, bool multisample) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -188,6 +209,7 @@ void AppWindow::PumpEvents(Engine& engine) {
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (!_displayInput && IsDisplayInput(e)) continue;
     bool captured = false;
     for (auto& [id, hook] : _hooks) captured = hook(e) || captured;
     if (captured && IsPointerEvent(e.type)) continue;

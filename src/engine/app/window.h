@@ -45,6 +45,11 @@ class AppWindow final : public DrawSurface {
 
   // Feeds this frame's SDL events into the engine.
   void PumpEvents(Engine& engine);
+  // Whether the display's pointer, touch, keys and focus reach the engine and the event hooks
+  // (on by default). Off for runs that bring all their input themselves, the tests that draw:
+  // on a display that other windows share, each one that opens or closes over this one moves
+  // the pointer into it and takes or gives the focus, at instants that no frame count fixes.
+  void SetDisplayInput(bool on) { _displayInput = on; }
   void Swap() override;
 
   int AddEventHook(EventHook hook) override;
@@ -60,6 +65,7 @@ class AppWindow final : public DrawSurface {
   int _width = 0, _height = 0;
   int _pointsW = 1, _pointsH = 1;
   bool _paused = false;
+  bool _displayInput = true;
   std::vector<std::pair<long long, int>> _fingers;  // SDL finger -> our finger id
   std::vector<std::pair<int, EventHook>> _hooks;
   int _nextHook = 1;

@@ -22,7 +22,9 @@ constexpr int kBlockFrames = 4096;
 }  // namespace
 
 AudioModule::AudioModule(EngineContext& context) : _context(context) {
-  _device = OpenAudioDevice(!context.headless, _voices);
+  // The platform's device pulls samples on its own thread in real time: a stepped run mixes
+  // at frame ends instead, so that a voice ends at the same frame every time.
+  _device = OpenAudioDevice(!context.headless && !context.steppedClock, _voices);
 }
 
 AudioModule::~AudioModule() {

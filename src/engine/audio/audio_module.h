@@ -1,6 +1,7 @@
 // AudioModule: the engine's audio service. Owns the voice mixer and the output device (the
-// platform's in windowed runs, the null device in headless runs or when the platform's cannot
-// open), the buses of the mixer groups in use, and the registry of live sources and listeners.
+// platform's in the game's window; the null device on a stepped clock, EngineConfig::
+// steppedClock, or when the platform's cannot open), the buses of the mixer groups in use, and
+// the registry of live sources and listeners.
 //
 // At every frame end (after phase 12) it copies group volumes to their buses and source
 // settings (volume, pitch, position against the listener) to their voices; with the null

@@ -28,6 +28,8 @@ struct EngineContext {
   // The persistent data folder; nothing is written outside it.
   std::filesystem::path dataDir;
   bool headless = true;
+  // EngineConfig::steppedClock.
+  bool steppedClock = true;
   bool developer = false;
 
   FrameClock* clock = nullptr;

@@ -69,7 +69,7 @@ Analytics* Analytics::Current() {
 }
 
 void Analytics::OnFrameEnd() {
-  if (_context.headless) _worker.WaitIdle();
+  if (_context.steppedClock) _worker.WaitIdle();
 }
 
 void Analytics::OnShutdown() {

@@ -10,8 +10,9 @@
 //   pending, as scripted); activation makes the fetched values the active ones, which persist
 //   in the data folder into later runs like a real service's cache; reads are typed.
 //
-// Headless runs wait for the background thread at the end of every frame, so that a run with
-// a manual clock stays repeatable; in the window it runs freely. Every call is recorded.
+// A run on a stepped clock (headless, or the tests' windows) waits for the background thread at
+// the end of every frame, so that it stays repeatable; the game's window lets it run freely.
+// Every call is recorded.
 #pragma once
 
 #include "engine/core/module.h"

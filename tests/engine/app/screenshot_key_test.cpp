@@ -26,6 +26,8 @@ TEST(ScreenshotKey, TwoPressesInOneSecondWriteTwoFiles) {
   std::string error;
   auto window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, error);
   if (!window) GTEST_SKIP() << error;
+  // The presses come through the display's queue, as a person's do.
+  window->SetDisplayInput(true);
   fixtures::TempDir data("shot-key");
   vd::EngineConfig config;
   config.dataDir = data.Path();
