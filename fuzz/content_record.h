@@ -1,11 +1,14 @@
 // The content records (a level, a skin, a weapon): a record file put in place of an authored
 // one, loaded through the asset store as the catalogs load it, with every reference it makes
-// resolved against the project's content.
+// resolved against the project's content; then a record that loads is used as the game uses
+// it, from a catalog (in a scene of its own, "scenes/Catalog.json") that holds it among a few
+// authored ones. Every complaint names the record's file.
 #pragma once
 
 #include "fuzz_engine.h"
 
 #include "engine/asset/asset.h"
+#include "engine/scene/scene.h"
 
 namespace fuzz {
 
@@ -26,6 +29,23 @@ Record* LoadRecord(ScratchEngine& scratch, const std::string& path, const uint8_
     return nullptr;
   }
   return dynamic_cast<Record*>(asset.get());
+}
+
+// The objects of "scenes/Catalog.json" (JSON objects of a scene file) loaded after the record,
+// and one frame, in which the catalogs sort their records; false when the scene was refused
+// (the refusal named the record's file).
+inline bool LoadCatalog(ScratchEngine& scratch, const std::string& path, const std::string& objects) {
+  scratch.WriteContent("scenes/Catalog.json", "{\"objects\": [" + objects + "]}");
+  vd::LogCapture log;
+  std::string error;
+  vd::Scene* scene = scratch.Engine().Scenes().LoadNow("Catalog", &error);
+  if (!scene) {
+    Check(error.find(path) != std::string::npos, "a catalog refused a record without naming it: {}", error);
+    return false;
+  }
+  scratch.Runner().Frame();
+  CheckNamed(log, path, "setting up the catalog");
+  return true;
 }
 
 }  // namespace fuzz
