@@ -243,7 +243,7 @@ ordered_json FighterPrefabJson(const std::vector<SkinBody>& bodies, game::TypeSk
                         {"transform", {{"position", {0, 2.5, 0}}}},
                         {"components",
                          {{{"type", "TextLabel"}, {"text", ""}, {"fontSize", 0.28}, {"size", {3, 0.5}},
-                           {"color", {1, 1, 1, 1}}}}}};
+                           {"color", {1, 1, 1, 1}}, {"font", "fonts/DejaVuSans-Bold.ttf"}}}}};
   ordered_json effect = {
       {"id", "deathEffect"},
       {"name", "DeathEffect"},

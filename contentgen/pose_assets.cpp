@@ -57,16 +57,19 @@ std::string PoseIconPath(const std::string& poseName) { return "sprites/poses/" 
 Image RenderPoseIcon(const Rig& rig, const SkinBody& body, const RigPose& pose, int size) {
   Image icon(size, size, Rgba{0, 0, 0, 0});
   const auto cubes = PoseBody(rig, body, pose);
-  // Limbs toned by side, so that a small picture tells them apart from each other and from
-  // the body: the far (left) ones darker, the near (right) ones lighter.
-  std::vector<vd::Color> colors = body.colors;
+  // A neutral figure, not any fighter's colours (the card is the enemy's pose, the player's
+  // skin is blue): light grey, the limbs toned by side so that a small picture tells them
+  // apart from each other and from the body, the far (left) ones darker, the near (right)
+  // ones lighter.
+  const vd::Color figure = ToColor(FromHex(kPoseIconGrey));
+  std::vector<vd::Color> colors(body.colors.size(), figure);
   for (size_t i = 0; i < colors.size() && i < body.weights.size(); ++i) {
     const int bone = body.weights[i].Dominant();
     vd::Color& c = colors[i];
-    if (bone >= Index(Bone::LeftUpperArm) && bone <= Index(Bone::LeftHand)) c = vd::Lerp(c, vd::Color::Black(), 0.45f);
-    if (bone >= Index(Bone::LeftUpperLeg) && bone <= Index(Bone::LeftFoot)) c = vd::Lerp(c, vd::Color::Black(), 0.45f);
-    if (bone >= Index(Bone::RightUpperArm) && bone <= Index(Bone::RightHand)) c = vd::Lerp(c, vd::Color::White(), 0.45f);
-    if (bone >= Index(Bone::RightUpperLeg) && bone <= Index(Bone::RightFoot)) c = vd::Lerp(c, vd::Color::White(), 0.45f);
+    if (bone >= Index(Bone::LeftUpperArm) && bone <= Index(Bone::LeftHand)) c = vd::Lerp(c, vd::Color::Black(), 0.3f);
+    if (bone >= Index(Bone::LeftUpperLeg) && bone <= Index(Bone::LeftFoot)) c = vd::Lerp(c, vd::Color::Black(), 0.3f);
+    if (bone >= Index(Bone::RightUpperArm) && bone <= Index(Bone::RightHand)) c = vd::Lerp(c, vd::Color::White(), 0.5f);
+    if (bone >= Index(Bone::RightUpperLeg) && bone <= Index(Bone::RightFoot)) c = vd::Lerp(c, vd::Color::White(), 0.5f);
     c.a = 1;
   }
   CubeView view;
@@ -74,8 +77,23 @@ Image RenderPoseIcon(const Rig& rig, const SkinBody& body, const RigPose& pose, 
   // keeps the arms clear of the body.
   view.yaw = -42;
   view.pitch = 12;
-  Fit(view, cubes, size, size, size * 0.05f);
+  const int outline = std::max(1, size / 64);
+  Fit(view, cubes, size, size, size * 0.05f + outline);
   DrawCubes(icon, cubes, colors, kCubeSize, view);
+  // A dark rim around the figure, so that a light figure reads on a light card too.
+  const Image figureOnly = icon;
+  const Rgba rim = FromHex(kPoseIconRim);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      if (figureOnly.At(x, y).a) continue;
+      bool near = false;
+      for (int dy = -outline; dy <= outline && !near; ++dy)
+        for (int dx = -outline; dx <= outline && !near; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && ny >= 0 && nx < size && ny < size && figureOnly.At(nx, ny).a;
+        }
+      if (near) icon.At(x, y) = rim;
+    }
   return icon;
 }
 

@@ -19,7 +19,11 @@
 namespace contentgen {
 
 inline constexpr int kPoseIconSize = 128;
+// The body whose shape the icons show; they are drawn in their own colours, a light grey
+// figure with a dark rim.
 inline constexpr game::TypeSkin kPoseIconSkin = game::TypeSkin::Blue;
+inline constexpr uint32_t kPoseIconGrey = 0xD5DAE1;
+inline constexpr uint32_t kPoseIconRim = 0x1F2A44;
 
 std::string PoseIconPath(const std::string& poseName);
 

@@ -310,13 +310,14 @@ struct Spot {
 };
 
 // A fixed scatter of props behind and beside the arena: the same spots on every map, each map
-// putting its own kind of prop there.
+// putting its own kind of prop there. None stands on the cameras' side of the lane, where a
+// prop would fill the front of a view.
 const std::vector<Spot>& Spots() {
   static const std::vector<Spot> spots = {
       {{-7.2f, 0, 3.4f}, 1.15f}, {{-4.6f, 0, 5.6f}, 1.3f},  {{-1.6f, 0, 7.2f}, 1.0f}, {{1.7f, 0, 5.2f}, 1.2f},
       {{4.7f, 0, 6.8f}, 1.35f},  {{7.4f, 0, 3.6f}, 1.1f},   {{-8.8f, 0, 7.6f}, 1.2f}, {{8.6f, 0, 7.8f}, 1.25f},
       {{-8.9f, 0, -1.3f}, 0.9f}, {{8.9f, 0, 0.9f}, 0.95f},  {{-3.2f, 0, 3.6f}, 0.8f}, {{3.6f, 0, 3.2f}, 0.75f},
-      {{-6.0f, 0, -3.4f}, 0.7f}, {{6.4f, 0, -3.3f}, 0.75f}, {{0.2f, 0, 3.8f}, 0.55f},
+      {{-5.6f, 0, 2.9f}, 0.7f},  {{5.9f, 0, 2.8f}, 0.75f},  {{0.2f, 0, 3.8f}, 0.55f},
   };
   return spots;
 }

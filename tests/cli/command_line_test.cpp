@@ -54,6 +54,7 @@ TEST_F(GameExe, BadOptionValuesAreRefusedWithExitCode2) {
       {"a stray word", {"headless"}, "unexpected argument 'headless'"},
       {"content folder that is not there", {"--content-dir", "/no/such/folder"}, "--content-dir '/no/such/folder': no such folder"},
       {"screenshot without a window", {"--headless", "--screenshot", "x.png"}, "--screenshot needs a window"},
+      {"a clock in the year 9999", {"--headless", "--now", "9999-12-31 23:59:59"}, "too far (at most 100 years either way)"},
   };
   fixtures::RunOptions quick;
   quick.stopAfterSeconds = 10;  // a refusal is at once; a run that was not refused is cut short
@@ -63,6 +64,27 @@ TEST_F(GameExe, BadOptionValuesAreRefusedWithExitCode2) {
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Data folder"), std::string::npos) << "nothing started";
+  }
+}
+
+// A script line that the reader cannot take is refused like any bad line, never thrown out of
+// the start: numbers too large to read, and a key given twice.
+TEST_F(GameExe, ScriptLinesWithNumbersTooLargeOrKeysGivenTwiceAreRefusedWithExitCode2) {
+  const std::string lines[] = {
+      R"({"do": "down", "x": 1e400, "y": 0.5})",
+      R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 1e400})",
+      R"({"do": "tap", "object": "playButton", "timeout": 1e400})",
+      R"({"do": "tap", "object": "playButton", "at": -1e400})",
+      R"({"do": "tap", "x": 0.5, "y": 0.5, "y": 0.25})",
+  };
+  fixtures::RunOptions quick;
+  quick.stopAfterSeconds = 10;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    data.Write("play.jsonl", line + "\n");
+    ProgramRun r = Run({"--headless", "--frames", "3", "--input-script", (data.Path() / "play.jsonl").string()}, quick);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("line 1: "), std::string::npos) << r.output;
   }
 }
 

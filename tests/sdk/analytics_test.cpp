@@ -163,6 +163,43 @@ TEST(AnalyticsStandIn, AnUnreadableOverrideFailsTheFetch) {
   EXPECT_NE(fetch.Error().find("remote_settings.json"), std::string::npos);
 }
 
+// Settings nested past the reader's limit are unreadable, never walked; a number too large to
+// read, or a list, is no number, and the setting keeps its default.
+TEST(AnalyticsStandIn, SettingsNestedTooDeepOrTooLargeAreRefusedNotFollowed) {
+  const std::string deep = R"({"A": 1, "B": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  {
+    fixtures::TempDir data("remote-deep");
+    fixtures::TempDir content("remote-deep-content");
+    data.Write(Analytics::kActiveSettings, deep);
+    vd::LogCapture logs;
+    vd::EngineConfig config;
+    config.dataDir = data.Path();
+    config.contentDirs = {content.Path()};
+    vd::HeadlessRunner run(config);
+    EXPECT_FALSE(Analytics::Current()->GetValue("A").IsRemote());
+    EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "nested deeper than 128 levels"), 1);
+    EXPECT_EQ(logs.Count(vd::LogLevel::Warning, Analytics::kActiveSettings), 1) << "the line names the file";
+  }
+  SdkRun r;
+  r.f->Data().Write(Analytics::kSettingsOverride, deep);
+  auto fetch = r.sdk().Fetch(0);
+  r.Seconds(1);
+  EXPECT_TRUE(fetch.IsFaulted());
+  EXPECT_NE(fetch.Error().find("remote_settings.json: nested deeper than 128 levels"), std::string::npos)
+      << fetch.Error();
+
+  r.f->Data().Write(Analytics::kSettingsOverride, R"({"TimeOffsetShowAds": 1e400, "TimeShowAOA": [[60]], "X": 7})");
+  fetch = r.sdk().Fetch(0);
+  r.Seconds(1);
+  ASSERT_TRUE(fetch.IsCompleted()) << fetch.Error();
+  r.sdk().Activate();
+  r.Seconds(1);
+  int64_t n = 0;
+  EXPECT_FALSE(r.sdk().GetValue("TimeOffsetShowAds").ToInt64(n));
+  EXPECT_FALSE(r.sdk().GetValue("TimeShowAOA").ToInt64(n));
+  EXPECT_EQ(r.sdk().GetValue("X").Int64OrZero(), 7);
+}
+
 TEST(AnalyticsStandIn, RemoteValuesReadAsWholeNumbersOnlyWhenTheyAre) {
   struct Case {
     const char* text;

@@ -12,6 +12,7 @@
 #include "engine/routine/delayed_calls.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/scene.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/preferences.h"
 #include "engine/store/save_file_store.h"
 
@@ -79,8 +80,9 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std
   std::string error;
   if (auto text = _assets->ReadText("build.json", error)) {
     try {
-      auto j = nlohmann::json::parse(*text);
-      _scenes->SetBuildList(j.at("scenes").get<std::vector<std::string>>());
+      JsonRead read = ReadJson(*text);
+      if (!read.ok()) throw std::runtime_error(read.error);
+      _scenes->SetBuildList(read.value.at("scenes").get<std::vector<std::string>>());
     } catch (const std::exception& e) {
       Log::Error("build.json is unreadable: {}", e.what());
     }

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/object/scene_object.h"
 #include "engine/scene/scene.h"
+#include "engine/serial/json_read.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_cast.h"
@@ -13,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -53,20 +53,22 @@ const Json& Get(const Json& j, const char* key) {
 }
 
 double Number(const Json& j, const char* key, double min, double max) {
-  const Json& v = Get(j, key);
-  if (!v.is_number()) Fail(fmt::format("\"{}\" must be a number", key));
-  double d = v.get<double>();
-  if (!std::isfinite(d) || d < min || d > max) Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
+  double d = 0;
+  switch (ReadNumber(Get(j, key), min, max, d)) {
+    case NumberFit::Fits: break;
+    case NumberFit::WrongKind: Fail(fmt::format("\"{}\" must be a number", key));
+    case NumberFit::OutOfRange: Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
+  }
   return d;
 }
 
 long long Whole(const Json& j, const char* key, long long min, long long max) {
-  const Json& v = Get(j, key);
-  if (!v.is_number_integer()) Fail(fmt::format("\"{}\" must be a whole number", key));
-  long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max)
-                    ? max + 1
-                    : v.get<long long>();
-  if (n < min || n > max) Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
+  int64_t n = 0;
+  switch (ReadWhole(Get(j, key), min, max, n)) {
+    case NumberFit::Fits: break;
+    case NumberFit::WrongKind: Fail(fmt::format("\"{}\" must be a whole number", key));
+    case NumberFit::OutOfRange: Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
+  }
   return n;
 }
 
@@ -127,8 +129,8 @@ ScriptAction ReadAction(const Json& j) {
     a.hasPoint = true;
     for (int axis = 0; axis < 2; ++axis) {
       const char* key = axis == 0 ? "x" : "y";
-      const Json& v = Get(j, key);
-      if (v.is_number() && !(v.get<double>() >= 0 && v.get<double>() <= 1)) {
+      double d = 0;
+      if (ReadNumber(Get(j, key), 0, 1, d) == NumberFit::OutOfRange) {
         Fail(fmt::format("\"{}\" must be from 0 to 1 (a fraction of the screen, not pixels)", key));
       }
       a.point[axis] = static_cast<float>(Number(j, key, 0, 1));
@@ -174,13 +176,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     try {
-      Json j;
-      try {
-        j = Json::parse(line);
-      } catch (const Json::parse_error&) {
-        Fail("not JSON (one object a line, such as {\"do\": \"tap\", \"x\": 0.5, \"y\": 0.5})");
+      // A key given twice is a mistake whichever of the two was meant.
+      JsonRead read = ReadJson(line, {.refuseRepeatedKeys = true});
+      switch (read.failure) {
+        case JsonReadError::None: break;
+        case JsonReadError::RepeatedKey:
+        case JsonReadError::TooDeep: Fail(read.error);
+        case JsonReadError::Syntax:
+          Fail("not JSON (one object a line, such as {\"do\": \"tap\", \"x\": 0.5, \"y\": 0.5})");
       }
-      ScriptAction a = ReadAction(j);
+      ScriptAction a = ReadAction(read.value);
       a.line = number;
       script._actions.push_back(std::move(a));
     } catch (const LineError& e) {

@@ -1,6 +1,8 @@
 #include "engine/app/platform.h"
 
 #include "engine/core/log.h"
+#include "engine/serial/json_read.h"
+#include "engine/store/atomic_file.h"
 
 #include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
@@ -69,10 +71,11 @@ std::vector<std::filesystem::path> FindContentFolders(const std::filesystem::pat
   const std::filesystem::path list = exeFolder / "content-dirs.json";
   if (std::filesystem::is_regular_file(list, ec)) {
     try {
-      std::ifstream in(list);
-      auto j = nlohmann::json::parse(in);
+      auto text = ReadWholeFile(list);
+      JsonRead read = ReadJson(text ? *text : std::string());
+      if (!read.ok()) throw std::runtime_error(text ? read.error : "cannot be read");
       std::vector<std::filesystem::path> out;
-      for (auto& d : j.at("contentDirs")) {
+      for (auto& d : read.value.at("contentDirs")) {
         std::filesystem::path p(d.get<std::string>());
         out.push_back((p.is_absolute() ? p : exeFolder / p).lexically_normal());
       }

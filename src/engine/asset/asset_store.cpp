@@ -2,6 +2,7 @@
 
 #include "engine/object/type_info.h"
 #include "engine/serial/codec.h"
+#include "engine/serial/json_read.h"
 
 #include <algorithm>
 #include <fstream>
@@ -145,16 +146,15 @@ std::shared_ptr<Asset> AssetStore::LoadFromFile(const std::string& path, std::st
   if (ext == ".json") {
     auto text = ReadText(path, error);
     if (!text) return nullptr;
-    Json j;
-    try {
-      j = Json::parse(*text);
-    } catch (const std::exception& e) {
-      error = std::string("does not parse: ") + e.what();
+    JsonRead read = ReadJson(*text);
+    if (!read.ok()) {
+      error = "does not parse: " + read.error;
       return nullptr;
     }
+    Json& j = read.value;
     if (j.is_object() && j.contains("root")) {
       auto prefab = std::make_shared<Prefab>();
-      prefab->_root = j["root"];
+      prefab->_root = std::move(j["root"]);
       prefab->_path = path;
       prefab->SetName(std::filesystem::path(path).stem().string());
       _cache[path] = prefab;

@@ -1,6 +1,7 @@
 #include "engine/physics/layer_matrix.h"
 
 #include "engine/core/log.h"
+#include "engine/serial/json_read.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,7 @@ void LayerMatrix::Set(int a, int b, bool collide) {
 }
 
 bool LayerMatrix::Load(std::string_view text, std::string_view source) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = ReadJson(text).value;
   if (!j.is_object()) {
     Log::Warning("{}: not a JSON object; the layer matrix keeps its values", source);
     return false;
@@ -36,7 +37,7 @@ bool LayerMatrix::Load(std::string_view text, std::string_view source) {
     const auto& p = pairs[i];
     if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer() ||
         !IsLayer(p[0].get<int>()) || !IsLayer(p[1].get<int>())) {
-      Log::Warning("{}: disabledLayerPairs[{}] = {} is not a pair of layers in 0..31; skipped", source, i, p.dump());
+      Log::Warning("{}: disabledLayerPairs[{}] = {} is not a pair of layers in 0..31; skipped", source, i, DescribeJson(p));
       continue;
     }
     Set(p[0].get<int>(), p[1].get<int>(), false);

@@ -20,6 +20,7 @@
 #include "engine/core/trace.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
+#include "engine/serial/json_read.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -335,7 +336,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_un
   LayerMatrix m;
   m.Load(*text, "physics.json");
   _impl->SetLayers(m);
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json j = ReadJson(*text).value;
   if (j.is_object() && j.contains("gravity")) {
     const auto& g = j["gravity"];
     if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number()) {

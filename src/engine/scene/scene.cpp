@@ -7,6 +7,7 @@
 #include "engine/object/scene_object.h"
 #include "engine/object/type_info.h"
 #include "engine/serial/codec.h"
+#include "engine/serial/json_read.h"
 
 #include <algorithm>
 #include <set>
@@ -344,13 +345,12 @@ Scene* SceneSystem::Build(std::string_view name, std::string* error) {
     *error = path + ": " + readError;
     return nullptr;
   }
-  Json j;
-  try {
-    j = Json::parse(*text);
-  } catch (const std::exception& e) {
-    *error = path + ": does not parse: " + e.what();
+  JsonRead read = ReadJson(*text);
+  if (!read.ok()) {
+    *error = path + ": does not parse: " + read.error;
     return nullptr;
   }
+  const Json& j = read.value;
 
   auto scene = std::make_unique<Scene>();
   scene->_name = std::string(name);

@@ -23,9 +23,19 @@ void Point(std::string_view name) {
   if (CrashPoint()) CrashPoint()(name);
 }
 
+std::function<int(const std::filesystem::path&)>& WriteFault() {
+  static std::function<int(const std::filesystem::path&)> fault;
+  return fault;
+}
+
 bool WriteAndSync(const std::filesystem::path& path, std::string_view content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  if (int error = WriteFault() ? WriteFault()(path) : 0) {
+    ::close(fd);
+    errno = error;
+    return false;
+  }
   const char* p = content.data();
   size_t left = content.size();
   while (left > 0) {
@@ -55,6 +65,8 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 void SetWriteCrashPoint(std::function<void(std::string_view)> hook) { CrashPoint() = std::move(hook); }
 
+void SetWriteFault(std::function<int(const std::filesystem::path&)> fault) { WriteFault() = std::move(fault); }
+
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content,
                      AtomicWriteOptions options) {
   std::error_code ec;
@@ -67,10 +79,12 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
     return false;
   }
   Point("written");
-  if (options.keepPrevious && std::filesystem::exists(file, ec)) {
+  std::filesystem::path prev = file;
+  prev += ".prev";
+  // A stop between making the previous copy and the rename below leaves the two names on one
+  // file: the previous copy is there already (and renaming a link onto its twin does nothing).
+  if (options.keepPrevious && std::filesystem::exists(file, ec) && !std::filesystem::equivalent(file, prev, ec)) {
     // A hard link keeps the current file in place while the copy is made whole.
-    std::filesystem::path prev = file;
-    prev += ".prev";
     std::filesystem::path prevTmp = prev;
     prevTmp += ".tmp";
     std::filesystem::remove(prevTmp, ec);

@@ -31,6 +31,10 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file
 // "<file>.prev.tmp"); returns the names removed.
 std::vector<std::filesystem::path> RemoveWriteLeftovers(const std::filesystem::path& file);
 
+// Tests: a write of a file for which `fault` returns an error number fails with that error, as a
+// full disk (ENOSPC) fails it; an empty function restores normal writes.
+void SetWriteFault(std::function<int(const std::filesystem::path& file)> fault);
+
 // Tests: called at named points of a write ("written", "previous-linked", "before-rename",
 // "renamed"); a test can end the process there to see what a crash leaves behind.
 void SetWriteCrashPoint(std::function<void(std::string_view point)> hook);

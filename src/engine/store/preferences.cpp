@@ -1,11 +1,9 @@
 #include "engine/store/preferences.h"
 
 #include "engine/core/log.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/atomic_file.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -22,35 +20,34 @@ bool ReadEntry(const nlohmann::json& v, std::variant<int, float, std::string>& o
     why = "not one of {\"i\": ...}, {\"f\": ...}, {\"s\": ...}";
     return false;
   }
-  const std::string kind = v.begin().key();
+  const std::string& kind = v.begin().key();
   const nlohmann::json& value = v.begin().value();
   if (kind == "i") {
-    bool fits = value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > INT32_MAX) &&
-                value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                value.get<int64_t>() <= std::numeric_limits<int>::max();
-    if (!fits) {
-      why = value.is_number_integer() ? "the whole number " + value.dump() + " is outside 32 bits"
-                                      : value.dump() + " is not a whole number";
-      return false;
+    int64_t n = 0;
+    switch (ReadWhole(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n)) {
+      case NumberFit::Fits: out = static_cast<int>(n); return true;
+      case NumberFit::OutOfRange: why = DescribeJson(value) + " is outside 32 bits"; return false;
+      case NumberFit::WrongKind: why = DescribeJson(value) + " is not a whole number"; return false;
     }
-    out = value.get<int>();
   } else if (kind == "f") {
-    if (!value.is_number() || std::abs(value.get<double>()) > std::numeric_limits<float>::max()) {
-      why = value.dump() + " is not a number that fits a float";
+    double d = 0;
+    const double limit = std::numeric_limits<float>::max();
+    if (ReadNumber(value, -limit, limit, d) != NumberFit::Fits) {
+      why = DescribeJson(value) + " is not a number that fits a float";
       return false;
     }
-    out = value.get<float>();
+    out = static_cast<float>(d);
+    return true;
   } else if (kind == "s") {
     if (!value.is_string()) {
-      why = value.dump() + " is not a text";
+      why = DescribeJson(value) + " is not a text";
       return false;
     }
     out = value.get<std::string>();
-  } else {
-    why = "unknown kind '" + kind + "'";
-    return false;
+    return true;
   }
-  return true;
+  why = "unknown kind " + DescribeJson(nlohmann::json(kind));
+  return false;
 }
 
 }  // namespace
@@ -61,14 +58,8 @@ void Preferences::Load() {
   }
   auto text = ReadWholeFile(_file);
   if (!text) return;
-  nlohmann::json j;
-  std::string error;
-  try {
-    j = nlohmann::json::parse(*text);
-    if (!j.is_object()) error = "not a JSON object";
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  JsonRead read = ReadJson(*text);
+  std::string error = read.ok() && !read.value.is_object() ? "not a JSON object" : read.error;
   if (!error.empty()) {
     auto aside = KeepAside(_file);
     Log::Warning("Preferences file '{}' is unreadable ({}); kept as '{}', starting empty", _file.string(), error,
@@ -76,7 +67,7 @@ void Preferences::Load() {
     return;
   }
   // One bad entry costs only itself.
-  for (auto& [key, v] : j.items()) {
+  for (auto& [key, v] : read.value.items()) {
     Value value;
     std::string why;
     if (ReadEntry(v, value, why)) {

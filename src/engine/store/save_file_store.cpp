@@ -1,6 +1,7 @@
 #include "engine/store/save_file_store.h"
 
 #include "engine/core/log.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/atomic_file.h"
 
 namespace vd {
@@ -47,12 +48,12 @@ bool Parse(const std::filesystem::path& file, const SaveFileStore::Accept& accep
     error = "empty file";
     return false;
   }
-  try {
-    out = nlohmann::json::parse(*text);
-  } catch (const std::exception& e) {
-    error = e.what();
+  JsonRead read = ReadJson(*text);
+  if (!read.ok()) {
+    error = std::move(read.error);
     return false;
   }
+  out = std::move(read.value);
   return !accept || accept(out, error);
 }
 }  // namespace
@@ -79,6 +80,13 @@ SaveFileStore::LoadResult SaveFileStore::Load(std::string_view key, const Accept
   }
   r.status = LoadStatus::Unreadable;
   r.error = currentError;
+  return r;
+}
+
+SaveFileStore::LoadResult SaveFileStore::LoadPrevious(std::string_view key, const Accept& accept) const {
+  LoadResult r;
+  if (!HasPrevious(key)) return r;
+  r.status = Parse(PreviousOf(key), accept, r.value, r.error) ? LoadStatus::Ok : LoadStatus::Unreadable;
   return r;
 }
 

@@ -33,6 +33,9 @@ class SaveFileStore {
   // (status says so, `error` says what was wrong with the current one). Logs nothing: the
   // caller tells the player's log what it did about it.
   LoadResult Load(std::string_view key, const Accept& accept = {}) const;
+  // The previous copy alone (Ok, Missing or Unreadable): for a caller that finds the current
+  // copy readable but damaged and wants to see whether the previous one is whole.
+  LoadResult LoadPrevious(std::string_view key, const Accept& accept = {}) const;
   bool Exists(std::string_view key) const;
   bool Delete(std::string_view key);
   // Moves the unreadable current (or previous) copy aside under a new name; returns that path.

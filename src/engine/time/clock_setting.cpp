@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <ctime>
 
 namespace vd {
 namespace {
@@ -52,6 +54,11 @@ bool ParseDate(std::string_view text, ClockSetting& out, std::string& error) {
   }
   if (t.hour > 23 || t.minute > 59 || t.second > 59) {
     error = "the time of day must be 00:00:00 to 23:59:59";
+    return false;
+  }
+  // Bound like an offset: measured from the real clock (UTC against local time is a day at most).
+  if (std::llabs(t.ToSeconds() - static_cast<long long>(std::time(nullptr))) > kMaxOffset) {
+    error = "too far (at most 100 years either way)";
     return false;
   }
   out.absolute = true;

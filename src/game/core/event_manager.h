@@ -1,5 +1,6 @@
 // The static event hub: process-wide events for the facts that cross scenes (coins changed,
-// game ready, the clash, skin and weapon changes, the shop opened or closed). Subscribers add
+// game ready, the clash, skin and weapon changes, the shop opened or closed, a save that
+// failed). Subscribers add
 // their handler when enabled and remove it when disabled.
 #pragma once
 
@@ -15,6 +16,8 @@ class EventManager {
   static inline vd::Multicast<> OnPlayerChangeWeapon;
   static inline vd::Multicast<> OnFight;
   static inline vd::Multicast<bool> OnOpenCloseShop;
+  // A save of the progress record failed (a full disk): the save notice tells the player.
+  static inline vd::Multicast<> OnSaveFailed;
 
   static void ChangeCoin() { OnChangeCoin.Invoke(); }
   static void GameReady() { OnGameReady.Invoke(); }

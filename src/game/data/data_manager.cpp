@@ -30,21 +30,53 @@ void DataManager::LEVEL(int value) {
 }
 
 bool DataManager::Save() {
-  auto json = nlohmann::json::parse(_saveData.ToText());
-  return vd::Engine::Current().Saves().Save(KEYDATA, json);
+  _lastSaveFailed = !vd::Engine::Current().Saves().Save(KEYDATA, nlohmann::json(_saveData.ToJson()));
+  if (_lastSaveFailed) EventManager::OnSaveFailed.Invoke();
+  return !_lastSaveFailed;
 }
 
 void DataManager::DeleteData() { vd::Engine::Current().Saves().Delete(KEYDATA); }
 
+namespace {
+
+// Only a copy that is not a JSON object is unreadable; a bad field is repaired on its own.
+bool IsRecordObject(const nlohmann::json& j, std::string& error) {
+  if (j.is_object()) return true;
+  error = "not a JSON object";
+  return false;
+}
+
+// A repair that loses a value must not cost a good previous copy: when the previous copy reads
+// whole, it is used and the damaged save kept aside; otherwise the repaired save is.
+void PreferWholePrevious(vd::SaveFileStore& saves, game::SaveData& loaded) {
+  std::string why = "there is no previous copy";
+  if (saves.HasPrevious(DataManager::KEYDATA)) {
+    auto previous = saves.LoadPrevious(DataManager::KEYDATA, IsRecordObject);
+    game::SaveData record;
+    game::SaveData::ReadNotes notes;
+    std::string error;
+    if (!previous.ok() || !game::SaveData::FromJson(previous.value, record, error, &notes)) {
+      why = "the previous copy is unreadable";
+    } else if (notes.LostValues()) {
+      why = "the previous copy lost values too";
+    } else {
+      auto aside = saves.KeepAside(DataManager::KEYDATA);
+      vd::Log::Warning("DataManager: the save lost values to its repairs and was kept as '{}'; using the previous "
+                       "copy, which reads whole",
+                       aside ? aside->string() : std::string("?"));
+      loaded = std::move(record);
+      return;
+    }
+  }
+  vd::Log::Warning("DataManager: using the repaired save ({})", why);
+}
+
+}  // namespace
+
 bool DataManager::LoadStored() {
   vd::SaveFileStore& saves = vd::Engine::Current().Saves();
   if (!saves.Exists(KEYDATA)) return false;
-  // Only a copy that is not a JSON object is unreadable; a bad field is repaired on its own.
-  auto result = saves.Load(KEYDATA, [](const nlohmann::json& j, std::string& error) {
-    if (j.is_object()) return true;
-    error = "not a JSON object";
-    return false;
-  });
+  auto result = saves.Load(KEYDATA, IsRecordObject);
   if (result.status != vd::SaveFileStore::LoadStatus::Ok) {
     // Whatever could not be read goes aside under a new name: never lost, never written over.
     auto keptAs = [&](bool previous) {
@@ -71,6 +103,7 @@ bool DataManager::LoadStored() {
   game::SaveData loaded;
   if (!game::SaveData::FromJson(result.value, loaded, error, &notes)) return false;
   LogReadNotes(notes, "DataManager: progress record");
+  if (notes.LostValues() && result.status == vd::SaveFileStore::LoadStatus::Ok) PreferWholePrevious(saves, loaded);
   RepairSaveData(loaded, "DataManager: progress record");
   _saveData = std::move(loaded);
   return true;

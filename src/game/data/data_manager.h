@@ -29,8 +29,10 @@ class DataManager : public vd::Component {
   int LEVEL() const { return _saveData.Level; }
   void LEVEL(int value);
 
-  // False when the store could not write the record (it has logged why).
+  // False when the store could not write the record (it has logged why, and the previous copy
+  // stays); the save-failed event tells the player, and the next save tries again.
   bool Save();
+  bool LastSaveFailed() const { return _lastSaveFailed; }
   // Removes the stored record; the one in memory stays and the next save writes it back.
   void DeleteData();
   // Loads or creates the record; called once, at creation.
@@ -47,6 +49,7 @@ class DataManager : public vd::Component {
   bool LoadStored();
 
   game::SaveData _saveData;
+  bool _lastSaveFailed = false;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/serial/codec.h"
+#include "engine/serial/json_read.h"
 #include "game/data/level_config.h"
 #include "game/data/level_info.h"
 #include "game/data/skin_config.h"
@@ -36,13 +37,6 @@ nlohmann::ordered_json SaveData::ToJson() const {
 
 namespace {
 
-// The stored value as it reads in a warning, cut short when long.
-std::string Shown(const nlohmann::json& v) {
-  std::string text = v.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
-
 template <class T>
 std::string ShownDefault(const T& v) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -54,8 +48,19 @@ std::string ShownDefault(const T& v) {
   }
 }
 
-// Reads one field at a time: a field of the wrong kind keeps the value it had (a new
-// record's) and is noted; nothing stops the other fields from being read.
+// The keys that every record this game has ever written holds. A record that lacks one of
+// them was damaged; a field added later is optional: an older record lacks it and loses
+// nothing (its default is what that record meant).
+constexpr const char* kAlwaysWritten[] = {"Level",    "Wave",         "Coin",           "IsHapic",   "IsSound",
+                                          "IsMusic",  "SkinSelected", "WeaponSelected", "DataSkins", "DataWeapons"};
+
+bool IsAlwaysWritten(std::string_view name) {
+  return std::find(std::begin(kAlwaysWritten), std::end(kAlwaysWritten), name) != std::end(kAlwaysWritten);
+}
+
+// Reads one field at a time: a field of the wrong kind, or a number that does not fit it,
+// keeps the value it had (a new record's) and is noted; nothing stops the other fields from
+// being read.
 struct Reader {
   const nlohmann::json& j;
   SaveData::ReadNotes& notes;
@@ -63,7 +68,7 @@ struct Reader {
   const nlohmann::json* Member(const char* name) {
     auto it = j.find(name);
     if (it == j.end()) {
-      notes.missing.push_back(name);
+      if (IsAlwaysWritten(name)) notes.missing.push_back(name);
       return nullptr;
     }
     return &*it;
@@ -71,43 +76,24 @@ struct Reader {
 
   template <class T>
   void Wrong(const char* name, const nlohmann::json& v, const char* expected, const T& fallback) {
-    notes.repaired.push_back(fmt::format("'{}' is {}, not {}; the default {} is used", name, Shown(v), expected,
-                                         ShownDefault(fallback)));
+    notes.repaired.push_back(fmt::format("'{}' is {}, not {}; the default {} is used", name, vd::DescribeJson(v),
+                                         expected, ShownDefault(fallback)));
   }
 
-  static bool FitsInt64(const nlohmann::json& v) {
-    if (!v.is_number_integer()) return false;
-    return !v.is_number_unsigned() || v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  }
-
-  void Int64(const char* name, int64_t& out) {
+  template <class I>
+  void Whole(const char* name, I& out, const char* expected) {
     const nlohmann::json* v = Member(name);
     if (!v) return;
-    if (FitsInt64(*v)) {
-      out = v->get<int64_t>();
-    } else if (v->is_number_unsigned()) {
-      notes.repaired.push_back(fmt::format("'{}' = {} is past 64 bits; clamped", name, Shown(*v)));
-      out = std::numeric_limits<int64_t>::max();
+    int64_t n = 0;
+    if (vd::ReadWhole(*v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), n) == vd::NumberFit::Fits) {
+      out = static_cast<I>(n);
     } else {
-      Wrong(name, *v, "a whole number", out);
+      Wrong(name, *v, expected, out);
     }
   }
 
-  void Int32(const char* name, int32_t& out) {
-    const nlohmann::json* v = Member(name);
-    if (!v) return;
-    if (!v->is_number_integer()) {
-      Wrong(name, *v, "a whole number", out);
-      return;
-    }
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-    int64_t n = FitsInt64(*v) ? v->get<int64_t>() : hi;
-    if (n < lo || n > hi) {
-      notes.repaired.push_back(fmt::format("'{}' = {} is outside 32 bits; clamped", name, Shown(*v)));
-      n = std::clamp(n, lo, hi);
-    }
-    out = static_cast<int32_t>(n);
-  }
+  void Int64(const char* name, int64_t& out) { Whole(name, out, "a whole number of 64 bits"); }
+  void Int32(const char* name, int32_t& out) { Whole(name, out, "a whole number of 32 bits"); }
 
   void Bool(const char* name, bool& out) {
     const nlohmann::json* v = Member(name);
@@ -119,9 +105,13 @@ struct Reader {
     }
   }
 
-  static bool IsEnumValue(const nlohmann::json& v) {
-    return FitsInt64(v) && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-           v.get<int64_t>() <= std::numeric_limits<int>::max();
+  static bool ReadEnumValue(const nlohmann::json& v, int& out) {
+    int64_t n = 0;
+    if (vd::ReadWhole(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n) != vd::NumberFit::Fits) {
+      return false;
+    }
+    out = static_cast<int>(n);
+    return true;
   }
 
   // Enumeration values are read as stored; unknown ones are repaired afterwards.
@@ -129,8 +119,9 @@ struct Reader {
   void Enum(const char* name, E& out) {
     const nlohmann::json* v = Member(name);
     if (!v) return;
-    if (IsEnumValue(*v)) {
-      out = static_cast<E>(v->get<int>());
+    int n = 0;
+    if (ReadEnumValue(*v, n)) {
+      out = static_cast<E>(n);
     } else {
       Wrong(name, *v, "an enumeration value", out);
     }
@@ -141,17 +132,19 @@ struct Reader {
     const nlohmann::json* v = Member(name);
     if (!v) return;
     if (!v->is_array()) {
-      notes.repaired.push_back(fmt::format("'{}' is {}, not a list; the default (empty) is used", name, Shown(*v)));
+      notes.repaired.push_back(
+          fmt::format("'{}' is {}, not a list; the default (empty) is used", name, vd::DescribeJson(*v)));
       return;
     }
     std::vector<E> list;
     for (size_t i = 0; i < v->size(); ++i) {
       const nlohmann::json& e = (*v)[i];
-      if (IsEnumValue(e)) {
-        list.push_back(static_cast<E>(e.get<int>()));
+      int n = 0;
+      if (ReadEnumValue(e, n)) {
+        list.push_back(static_cast<E>(n));
       } else {
         notes.repaired.push_back(
-            fmt::format("'{}' entry {} is {}, not an enumeration value; dropped", name, i, Shown(e)));
+            fmt::format("'{}' entry {} is {}, not an enumeration value; dropped", name, i, vd::DescribeJson(e)));
       }
     }
     out = std::move(list);
@@ -187,14 +180,12 @@ bool SaveData::FromText(std::string_view text, SaveData& out, std::string& error
     error = "empty";
     return false;
   }
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    error = std::string("does not parse: ") + e.what();
+  vd::JsonRead read = vd::ReadJson(text);
+  if (!read.ok()) {
+    error = "does not parse: " + read.error;
     return false;
   }
-  return FromJson(j, out, error, notes);
+  return FromJson(read.value, out, error, notes);
 }
 
 void LogReadNotes(const SaveData::ReadNotes& notes, std::string_view source) {
@@ -248,6 +239,10 @@ bool RepairSaveData(SaveData& d, std::string_view source) {
   if (d.Level < 0) {
     vd::Log::Warning("{}: 'Level' = {} is below 0; set to 0", source, d.Level);
     d.Level = 0;
+    repaired = true;
+  } else if (d.Level > kMaxLevel) {
+    vd::Log::Warning("{}: 'Level' = {} is past the last level {}; set to it", source, d.Level, kMaxLevel);
+    d.Level = kMaxLevel;
     repaired = true;
   }
   if (d.Coin < 0) {

@@ -27,12 +27,16 @@ struct SaveData {
   nlohmann::ordered_json ToJson() const;
   std::string ToText() const { return ToJson().dump(); }
 
-  // What a read found besides the values: fields that were missing, and fields (or list
-  // entries) whose value was of the wrong kind and gave way to the default. One line each,
-  // naming the field.
+  // What a read found besides the values: keys that were missing, and fields (or list
+  // entries) whose value was of the wrong kind or did not fit and gave way to the default.
+  // One line each, naming the field. Only the keys that every record has held since the first
+  // one count as missing (kAlwaysWritten in save_data.cpp); a field added later is optional,
+  // and an older record that lacks it loses nothing.
   struct ReadNotes {
     std::vector<std::string> missing;
     std::vector<std::string> repaired;
+    // A value of the stored record was lost to a default.
+    bool LostValues() const { return !missing.empty() || !repaired.empty(); }
   };
 
   // False (with `error`) only when the value is not a JSON object. Each field is read on its
@@ -52,10 +56,15 @@ SaveData MakeFirstStartSaveData();
 // Logs the notes of a read as warnings, each prefixed with `source`.
 void LogReadNotes(const SaveData::ReadNotes& notes, std::string_view source);
 
+// The highest level a record holds: a stored level past it is brought down to it, so that the
+// level shown (Level + 1) and the level arithmetic stay far inside 32 bits.
+constexpr int32_t kMaxLevel = 999'999;
+
 // Brings a loaded record into range, with a warning per repair naming `source`: level and
-// coins below 0, a wave outside the current level's waves, unknown skins and weapons, owned
-// lists with unknown or repeated entries, a selected skin or weapon that is not owned. Checks
-// that need a catalog are made when the catalog is loaded. True when something was repaired.
+// coins below 0, a level past kMaxLevel, a wave outside the current level's waves, unknown
+// skins and weapons, owned lists with unknown or repeated entries, a selected skin or weapon
+// that is not owned. Checks that need a catalog are made when the catalog is loaded. True when
+// something was repaired.
 bool RepairSaveData(SaveData& data, std::string_view source);
 
 }  // namespace game

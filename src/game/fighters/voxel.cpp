@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/object/scene_object.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/preferences.h"
 #include "game/fighters/character.h"
 
@@ -52,8 +53,8 @@ void Voxel::SaveColor() {
 void Voxel::LoadColor() {
   const std::string key = std::to_string(GetObject().InstanceId());
   const std::string text = vd::Engine::Current().Prefs().GetString(key);
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  const nlohmann::json j = vd::ReadJson(text).value;
+  if (!j.is_object()) {
     vd::Log::Warning("Voxel '{}': no stored colour under {}", GetObject().Name(), key);
     return;
   }

@@ -256,7 +256,7 @@ void GamePlayController::GameWin() {
     SaveData& save = data->SaveData();
     // A repaired record may hold the highest index: it stays there rather than wrapping.
     auto raiseLevel = [&save] {
-      if (save.Level < std::numeric_limits<int32_t>::max()) ++save.Level;
+      if (save.Level < kMaxLevel) ++save.Level;
     };
     if (_isLevelBonus) {
       raiseLevel();
@@ -296,7 +296,7 @@ vd::Routine GamePlayController::IE_GameWin() {
     }
   }
   // The level index is raised already at the win.
-  if (DataManager* data = Data(); data && (data->SaveData().Level + 1) % 3 == 0 && UIManager::I) {
+  if (DataManager* data = Data(); data && (int64_t{data->SaveData().Level} + 1) % 3 == 0 && UIManager::I) {
     if (PanelRating* rating = UIManager::I->TryGet<PanelRating>()) rating->CheckShow();
   }
 }

@@ -4,6 +4,7 @@
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/preferences.h"
 #include "engine/time/time.h"
 #include "game/services/analytics_manager.h"
@@ -50,7 +51,7 @@ void MaxManager::ReadSettings() {
     vd::Log::Error("MaxManager: no advertising settings '{}' ({}); no advertisement will load", _settings, error);
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json j = vd::ReadJson(*text).value;
   auto read = [&](const char* key) -> std::string {
     if (j.is_object() && j.contains(key) && j[key].is_string()) return j[key].get<std::string>();
     vd::Log::Error("MaxManager: the advertising settings '{}' lack \"{}\"", _settings, key);

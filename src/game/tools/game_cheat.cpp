@@ -2,13 +2,17 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/object/scene_object.h"
+#include "engine/scene/scene.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/ui/ui_money_board.h"
 
 namespace game {
 
 void GameCheat::Describe(vd::TypeBuilder<GameCheat>& t) {
   t.Method("OnCheatWin", &GameCheat::OnCheatWin);
   t.Method("OnCheatLose", &GameCheat::OnCheatLose);
+  t.Method("OnCheatCoin", &GameCheat::OnCheatCoin);
 }
 VD_REGISTER(GameCheat)
 
@@ -26,6 +30,16 @@ GamePlayManager* Target(const char* cheat) {
   return game;
 }
 
+// A coin board of the loaded screens, shown or not: during a duel none shows.
+UIMoneyBoard* AnyCoinBoard() {
+  for (vd::Scene* scene : vd::Engine::Current().Scenes().LoadedScenes()) {
+    for (vd::SceneObject* root : scene->Roots()) {
+      if (auto* board = root->GetComponentInChildren<UIMoneyBoard>(true)) return board;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void GameCheat::OnCheatWin() {
@@ -34,6 +48,18 @@ void GameCheat::OnCheatWin() {
 
 void GameCheat::OnCheatLose() {
   if (GamePlayManager* game = Target("lose")) game->GameOver();
+}
+
+void GameCheat::OnCheatCoin() {
+  if (!vd::Engine::Current().Config().developer) {
+    vd::Log::Warning("GameCheat: the coin cheat works only in a developer run (--developer)");
+    return;
+  }
+  if (UIMoneyBoard* board = AnyCoinBoard()) {
+    board->CheatCoin();
+  } else {
+    vd::Log::Warning("GameCheat: no coin board to add coins through");
+  }
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
-// GameCheat: the testers' win and lose buttons of the gameplay scenes. They end the running game
-// as the game itself would, so a second press (or one outside play) changes nothing. They exist
-// only in developer runs (the gameplay scenes carry them through DeveloperOnly), and refuse to
-// act in any other run should a scene carry them anyway: a win is saved progress.
+// GameCheat: the testers' win, lose and coin buttons of the gameplay scenes. Win and lose end
+// the running game as the game itself would, so a second press (or one outside play) changes
+// nothing; the coin button presses the coin board's own cheat (10,000 coins, saved, every board
+// counting up), whichever screen is open. They exist only in developer runs (the gameplay
+// scenes carry them through DeveloperOnly), and refuse to act in any other run should a scene
+// carry them anyway: a win and coins are saved progress.
 #pragma once
 
 #include "engine/object/component.h"
@@ -16,6 +18,7 @@ class GameCheat : public vd::Component {
 
   void OnCheatWin();
   void OnCheatLose();
+  void OnCheatCoin();
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/object/transform.h"
 #include "engine/serial/codec.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/atomic_file.h"
 
 #include <fmt/format.h>
@@ -134,8 +135,8 @@ bool SavePoseHelper::ReadFile(const std::filesystem::path& file) {
     vd::Log::Warning("SavePoseHelper '{}': cannot read '{}'", GetObject().Name(), file.string());
     return false;
   }
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || j.value("type", std::string()) != "CharacterPoseInfoSO") {
+  const nlohmann::json j = vd::ReadJson(*text).value;
+  if (!j.is_object() || j.value("type", std::string()) != "CharacterPoseInfoSO") {
     vd::Log::Warning("SavePoseHelper '{}': '{}' is not a pose", GetObject().Name(), file.string());
     return false;
   }

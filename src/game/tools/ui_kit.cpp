@@ -8,6 +8,7 @@
 #include "engine/object/type_builder.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite.h"
+#include "engine/serial/json_read.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -78,7 +79,7 @@ void UiKitController::BuildGallery() {
     vd::Log::Warning("UiKit: the sprite index '{}' is missing ({}); the gallery stays empty", _index, error);
     return;
   }
-  auto index = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json index = vd::ReadJson(*text).value;
   if (!index.is_object() || !index.contains("sprites") || !index["sprites"].is_array()) {
     vd::Log::Warning("UiKit: the sprite index '{}' is not a sprite list; the gallery stays empty", _index);
     return;

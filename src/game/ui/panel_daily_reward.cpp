@@ -46,6 +46,7 @@ void UIItemDailyReward::Describe(vd::TypeBuilder<UIItemDailyReward>& t) {
   t.Field("_icon", &UIItemDailyReward::_icon);
   t.Field("_tmpDay", &UIItemDailyReward::_tmpDay);
   t.Field("_tmpCount", &UIItemDailyReward::_tmpCount);
+  t.Field("_tmpItem", &UIItemDailyReward::_tmpItem);
   t.Field("_objectCurrentDay", &UIItemDailyReward::_objectCurrentDay);
   t.Field("_objectReceived", &UIItemDailyReward::_objectReceived);
   t.Field("_sun", &UIItemDailyReward::_sun);
@@ -67,6 +68,10 @@ void UIItemDailyReward::CaptureLook() {
 bool UIItemDailyReward::IsReceived() const { return _objectReceived && _objectReceived->ActiveSelf(); }
 bool UIItemDailyReward::IsCurrentDay() const { return _objectCurrentDay && _objectCurrentDay->ActiveSelf(); }
 bool UIItemDailyReward::ShowsItem() const { return _sun && _sun->ActiveSelf(); }
+std::string UIItemDailyReward::ShownItemName() const {
+  const vd::Text* item = _tmpItem.Get();
+  return item && item->GetObject().ActiveSelf() ? item->GetText() : std::string();
+}
 
 void UIItemDailyReward::InitUI(const DailyRewardInfo& info, int currentRewardDay, int currentDay) {
   _info = info;
@@ -82,6 +87,7 @@ void UIItemDailyReward::InitUI(const DailyRewardInfo& info, int currentRewardDay
     SetShown(&count->GetObject(), true);
   }
   if (vd::Text* day = _tmpDay.Get()) day->SetText(fmt::format("Day {}", info.Day + 1));
+  if (vd::Text* item = _tmpItem.Get()) SetShown(&item->GetObject(), false);
   SetShown(_objectReceived, info.Day < currentRewardDay);
   SetShown(_objectCurrentDay, info.Day == currentDay);
   SetShown(_sun, false);
@@ -107,6 +113,13 @@ void UIItemDailyReward::InitWeapon(vd::Sprite* sprite) {
     icon->GetTransform().SetLocalPosition({0, 0, 0});
   }
   if (vd::Text* count = _tmpCount.Get()) SetShown(&count->GetObject(), false);
+}
+
+void UIItemDailyReward::ShowItemName(const std::string& name) {
+  if (vd::Text* item = _tmpItem.Get()) {
+    item->SetText(name);
+    SetShown(&item->GetObject(), true);
+  }
 }
 
 // --- the panel -----------------------------------------------------------------------------
@@ -168,11 +181,13 @@ void PanelDailyReward::InitUI() {
   if (weapons && (!weapon || weapon->IsUnlocked())) weapon = weapons->GetRandomLockNormal();
   _skinInfo = vd::Ref<SkinInfoSO>(skin);
   _weaponInfo = vd::Ref<WeaponInfoSO>(weapon);
-  if (skin) {
-    if (UIItemDailyReward* cell = Cell(kSkinDay)) cell->InitOtherReward(IconSprite(skin->Icon.Get()), true);
+  if (UIItemDailyReward* cell = skin ? Cell(kSkinDay) : nullptr) {
+    cell->InitOtherReward(IconSprite(skin->Icon.Get()), true);
+    cell->ShowItemName(vd::EnumName(skin->TypeSkin));
   }
-  if (weapon) {
-    if (UIItemDailyReward* cell = Cell(kWeaponDay)) cell->InitOtherReward(IconSprite(weapon->Icon.Get()), false);
+  if (UIItemDailyReward* cell = weapon ? Cell(kWeaponDay) : nullptr) {
+    cell->InitOtherReward(IconSprite(weapon->Icon.Get()), false);
+    cell->ShowItemName(weapon->Name);
   }
 }
 

@@ -43,12 +43,16 @@ class UIItemDailyReward : public vd::Component {
   // An item instead of coins: the glow, the item's icon, no count.
   void InitOtherReward(vd::Sprite* sprite, bool isSkin);
   void InitWeapon(vd::Sprite* sprite);
+  // The item's name where a coin day shows its amount (hidden again by InitUI).
+  void ShowItemName(const std::string& name);
 
   const DailyRewardInfo& Info() const { return _info; }
   vd::Image* Icon() const { return _icon.Get(); }
   bool IsReceived() const;
   bool IsCurrentDay() const;
   bool ShowsItem() const;
+  // The item's name as the cell shows it; empty on a coin day.
+  std::string ShownItemName() const;
 
  protected:
   void OnCreate() override;
@@ -59,6 +63,7 @@ class UIItemDailyReward : public vd::Component {
   vd::Ref<vd::Image> _icon;
   vd::Ref<vd::Text> _tmpDay;
   vd::Ref<vd::Text> _tmpCount;
+  vd::Ref<vd::Text> _tmpItem;
   vd::Ref<vd::SceneObject> _objectCurrentDay;
   vd::Ref<vd::SceneObject> _objectReceived;
   vd::Ref<vd::SceneObject> _sun;

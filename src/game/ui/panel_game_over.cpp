@@ -7,7 +7,6 @@
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/screen_flow.h"
 
-#include <limits>
 
 namespace game {
 
@@ -31,7 +30,7 @@ void PanelGameOver::Pass_OnClick() {
       // stays where it is.
       const int level = DataManager::I->LEVEL();
       DataManager::I->SaveData().Wave = 0;
-      DataManager::I->LEVEL(level < std::numeric_limits<int>::max() ? level + 1 : level);
+      DataManager::I->LEVEL(level < kMaxLevel ? level + 1 : level);
     }
     screen_flow::ReloadGame();
     if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent(kRewardEvent);

@@ -6,8 +6,11 @@
 #include "engine/ui/image.h"
 #include "game/core/event_manager.h"
 #include "game/data/data_manager.h"
+#include "game/ui/button_click_sound.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_palette.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -68,13 +71,37 @@ void UIItemShop::FlyIn(bool worldSpace) {
   }
 }
 
+void UIItemShop::RefuseLocked() {
+  PlayClickSound();
+  StopShake();
+  // A fixed swing, no random draw: a refused tap leaves the game's random numbers alone. Only
+  // the rotation moves, which the grid's layout does not set.
+  vd::Transform* cell = &GetTransform();
+  _shake = vd::tween::Float(
+      0, 1, kShakeSeconds,
+      [cell](float t) {
+        const float angle = kShakeDegrees * std::sin(t * 3 * 2 * vd::math::kPi) * (1 - t);
+        cell->SetLocalRotation(vd::math::FromEuler({0, 0, angle}));
+      },
+      {.ease = vd::Ease::Linear}, &GetObject());
+}
+
+void UIItemShop::StopShake() {
+  if (!_shake) return;
+  _shake.Kill();
+  GetTransform().SetLocalRotation(vd::Quat(1, 0, 0, 0));
+}
+
 // --- skins -----------------------------------------------------------------------------------
 
 void UIItemSkin::Describe(vd::TypeBuilder<UIItemSkin>& t) { t.Method("Select_OnClick", &UIItemSkin::Select_OnClick); }
 VD_REGISTER(UIItemSkin)
 
 void UIItemSkin::OnEnable() { EventManager::OnPlayerChangeSkin.Add(this, &UIItemSkin::OnPlayChangeSkin); }
-void UIItemSkin::OnDisable() { EventManager::OnPlayerChangeSkin.Remove(this, &UIItemSkin::OnPlayChangeSkin); }
+void UIItemSkin::OnDisable() {
+  EventManager::OnPlayerChangeSkin.Remove(this, &UIItemSkin::OnPlayChangeSkin);
+  StopShake();
+}
 
 void UIItemSkin::InitUI(SkinInfoSO* skinInfo) {
   _skinInfo = vd::Ref<SkinInfoSO>(skinInfo);
@@ -92,7 +119,11 @@ void UIItemSkin::InitUI(SkinInfoSO* skinInfo) {
 }
 
 void UIItemSkin::Select_OnClick() {
-  if (IsLocked() || !_skinInfo || !DataManager::I) return;
+  if (IsLocked()) {
+    RefuseLocked();
+    return;
+  }
+  if (!_skinInfo || !DataManager::I) return;
   DataManager::I->SaveData().SkinSelected = _skinInfo->TypeSkin;
   EventManager::OnPlayerChangeSkin.Invoke();
 }
@@ -114,6 +145,7 @@ VD_REGISTER(UIItemWeapon)
 void UIItemWeapon::OnEnable() { EventManager::OnPlayerChangeWeapon.Add(this, &UIItemWeapon::OnPlayerChangeWeapon); }
 void UIItemWeapon::OnDisable() {
   EventManager::OnPlayerChangeWeapon.Remove(this, &UIItemWeapon::OnPlayerChangeWeapon);
+  StopShake();
 }
 
 void UIItemWeapon::InitUI(WeaponInfoSO* weaponInfo) {
@@ -136,7 +168,11 @@ void UIItemWeapon::InitUI(WeaponInfoSO* weaponInfo) {
 }
 
 void UIItemWeapon::Select_OnClick() {
-  if (IsLocked() || !_weaponInfo || !DataManager::I) return;
+  if (IsLocked()) {
+    RefuseLocked();
+    return;
+  }
+  if (!_weaponInfo || !DataManager::I) return;
   DataManager::I->SaveData().WeaponSelected = _weaponInfo->TypeWeapon;
   EventManager::OnPlayerChangeWeapon.Invoke();
 }

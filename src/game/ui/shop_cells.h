@@ -1,11 +1,12 @@
 // One cell of the shop's grids: UIItemSkin (skin tab) and UIItemWeapon (weapon tab). A cell
 // shows an owned item (its background, icon, a mark when selected) or a lock; a tap on an
-// owned item selects it. A newly won item's icon flies into its cell from the middle of the
-// tab, once.
+// owned item selects it, a tap on a lock is refused with the click and a shake of the cell.
+// A newly won item's icon flies into its cell from the middle of the tab, once.
 #pragma once
 
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/data/skin_info.h"
 #include "game/data/weapon_info.h"
@@ -20,8 +21,11 @@ class UIItemShop : public vd::Component {
 
   static constexpr float kFlyInScale = 3.5f;
   static constexpr float kFlyInSeconds = 1.0f;
+  static constexpr float kShakeSeconds = 0.4f;
+  static constexpr float kShakeDegrees = 8;
 
   bool IsLocked() const { return _goLock && _goLock->ActiveSelf(); }
+  bool IsShaking() const { return _shake.IsActive(); }
   bool IsSelected() const { return _goSelected && _goSelected->ActiveSelf(); }
   vd::Image* IconImage() const { return _imgIcon.Get(); }
 
@@ -32,11 +36,17 @@ class UIItemShop : public vd::Component {
   void SetSelected(bool selected);
   // The icon flies from the object three levels above the cell into its place.
   void FlyIn(bool worldSpace);
+  // A tap on a lock: the click, and the cell rocks to and fro and comes to rest upright.
+  void RefuseLocked();
+  void StopShake();
 
   vd::Ref<vd::Image> _imgMain;
   vd::Ref<vd::Image> _imgIcon;
   vd::Ref<vd::SceneObject> _goSelected;
   vd::Ref<vd::SceneObject> _goLock;
+
+ private:
+  vd::TweenHandle _shake;
 };
 
 class UIItemSkin : public UIItemShop {

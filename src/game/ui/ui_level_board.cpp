@@ -5,13 +5,15 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+
 namespace game {
 
 void UILevelBoard::Describe(vd::TypeBuilder<UILevelBoard>& t) { t.Field("_tmpLevel", &UILevelBoard::_tmpLevel); }
 VD_REGISTER(UILevelBoard)
 
 void UILevelBoard::OnFirstFrame() {
-  int level = DataManager::I ? DataManager::I->LEVEL() : 0;
+  const int64_t level = DataManager::I ? DataManager::I->LEVEL() : 0;
   if (vd::Text* text = _tmpLevel.Get()) text->SetText(fmt::format("Level {}", level + 1));
 }
 

@@ -8,6 +8,8 @@
 #include "game/data/map_config.h"
 #include "game/ui/sprite_of.h"
 
+#include <algorithm>
+
 namespace game {
 
 void UILevelProgress::Describe(vd::TypeBuilder<UILevelProgress>& t) {
@@ -48,7 +50,8 @@ vd::Sprite* UILevelProgress::SpriteAt(const std::vector<vd::Ref<vd::Sprite>>& sp
 }
 
 void UILevelProgress::OnFirstFrame() {
-  const int level = DataManager::I ? DataManager::I->LEVEL() : 0;
+  // The next level's index stays in range (a loaded record is at kMaxLevel at most).
+  const int level = DataManager::I ? std::min(DataManager::I->LEVEL(), kMaxLevel) : 0;
 
   LevelConfig* levels = LevelConfig::I();
   MapConfig* maps = MapConfig::I();

@@ -71,6 +71,15 @@ void UIManager::OnCreate() {
   }
 }
 
+bool UIManager::IsOpenOtherThan(std::initializer_list<std::string_view> classNames) const {
+  for (const auto& [key, panel] : _mapper) {
+    const PanelBase* p = panel.Get();
+    if (!p || !p->GetObject().ActiveInHierarchy()) continue;
+    if (std::find(classNames.begin(), classNames.end(), std::string_view(key)) == classNames.end()) return true;
+  }
+  return false;
+}
+
 PanelBase* UIManager::Find(const std::string& key) const {
   auto it = _mapper.find(key);
   return it == _mapper.end() ? nullptr : it->second.Get();

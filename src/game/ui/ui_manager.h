@@ -8,8 +8,10 @@
 #include "game/ui/ui_element_anim.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -84,6 +86,8 @@ class UIManager : public vd::Component, public IUIManager {
   T* TryGet() const {
     return dynamic_cast<T*>(Find(T::StaticType().name));
   }
+  // Whether a registered screen other than these (by class name) is open.
+  bool IsOpenOtherThan(std::initializer_list<std::string_view> classNames) const;
 
  protected:
   void OnCreate() override;

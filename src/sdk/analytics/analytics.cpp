@@ -3,6 +3,7 @@
 #include "engine/app/engine.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
+#include "engine/serial/json_read.h"
 #include "engine/store/atomic_file.h"
 
 #include <nlohmann/json.hpp>
@@ -157,16 +158,19 @@ int Analytics::CountEvents(std::string_view name) const {
 namespace {
 
 bool ReadObject(const std::string& text, std::map<std::string, std::string, std::less<>>& out, std::string& error) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+  JsonRead read = ReadJson(text);
+  if (!read.ok() || !read.value.is_object()) {
+    error = read.ok() ? "not a JSON object" : read.error;
     return false;
   }
-  for (auto& [key, v] : j.items()) {
+  for (auto& [key, v] : read.value.items()) {
     if (v.is_string()) {
-      out[key] = v.get<std::string>();
+      out[key] = std::move(v.get_ref<std::string&>());
     } else if (v.is_boolean()) {
       out[key] = v.get<bool>() ? "true" : "false";
+    } else if (v.is_structured() || IsNumberTooLarge(v)) {
+      // Settings are numbers and texts; a list or an object is only named, never written out.
+      out[key] = DescribeJson(v);
     } else {
       out[key] = v.dump();
     }

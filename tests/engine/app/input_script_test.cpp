@@ -73,7 +73,7 @@ TEST(InputScriptRead, EveryFormIsReadWithItsLineAndTiming) {
 TEST(InputScriptRead, BadLinesAreRefusedWithTheirNumber) {
   struct Case {
     const char* what;
-    const char* line;
+    std::string line;
     const char* says;
   };
   const Case cases[] = {
@@ -106,6 +106,17 @@ TEST(InputScriptRead, BadLinesAreRefusedWithTheirNumber) {
       {"wait for nothing", R"({"do": "wait_until"})", R"(wait_until needs either "object" or "frame")"},
       {"wait for two things", R"({"do": "wait_until", "object": "A", "frame": 4})", "wait_until needs either"},
       {"screenshot without a file", R"({"do": "screenshot"})", R"("file" must be a text)"},
+      // Numbers too large to read are refused as out of range, not thrown.
+      {"x too large to read", R"({"do": "up", "x": 1e400, "y": 0.5})", R"("x" must be from 0 to 1)"},
+      {"y too large to read", R"({"do": "up", "x": 0.5, "y": -1e400})", R"("y" must be from 0 to 1)"},
+      {"frame too large to read", R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 1e400})", R"("frame" must be from 1)"},
+      {"frame of 400 digits", std::string(R"({"do": "wait_until", "frame": 1)") + std::string(400, '0') + "}",
+       R"("frame" must be from 1)"},
+      {"timeout too large to read", R"({"do": "tap", "object": "A", "timeout": 1e400})", R"("timeout" must be from)"},
+      {"time too large to read", R"({"do": "tap", "object": "A", "at": 1e400})", R"("at" must be from 0)"},
+      {"a key given twice", R"({"do": "tap", "x": 0.5, "y": 0.5, "x": 0.7})", R"(the key "x" is given twice)"},
+      {"an action given twice", R"({"do": "tap", "object": "A", "do": "key"})", R"(the key "do" is given twice)"},
+      {"nested past the limit", std::string(R"({"do": )") + std::string(200, '['), "nested deeper than 128"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
 using fixtures::TempDir;
@@ -75,6 +77,54 @@ TEST(SaveFiles, UnreadableCurrentCopyFallsBackToThePreviousOneAndIsNeverOverwrit
   EXPECT_EQ(store.Load("Missing").status, vd::SaveFileStore::LoadStatus::Missing);
 }
 
+// A stop after the previous copy was linked and before the new file took its name leaves the
+// two names on one file; the next save keeps that copy and leaves nothing beside it (renaming a
+// link onto its twin does nothing, which once left the temporary link behind).
+TEST(SaveFiles, ASaveOverTwoLinksOfOneFileLeavesNoStrayCopy) {
+  TempDir dir;
+  vd::SaveFileStore store(dir.Path() / "saves");
+  ASSERT_TRUE(store.Save("KEY", {{"v", 1}}));
+  KilledAt("before-rename", [&] { store.Save("KEY", {{"v", 2}}); });
+  const auto file = store.FileOf("KEY");
+  ASSERT_TRUE(std::filesystem::equivalent(file, store.PreviousOf("KEY"))) << "the stop left two links";
+  ASSERT_TRUE(store.Save("KEY", {{"v", 3}}));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".prev.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  EXPECT_EQ(store.Load("KEY").value["v"], 3);
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 1);
+  ASSERT_TRUE(store.Save("KEY", {{"v", 4}}));
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 3) << "and saves go on as before";
+}
+
+// A full disk: the write fails, says why, keeps both copies as they were and leaves no
+// temporary file; the next write, with space again, goes through.
+TEST(SaveFiles, AFailedWriteKeepsBothCopiesAndTheNextOneGoesThrough) {
+  TempDir dir;
+  vd::SaveFileStore store(dir.Path() / "saves");
+  vd::Preferences prefs(dir.Path() / "prefs.json");
+  ASSERT_TRUE(store.Save("KEY", {{"v", 1}}));
+  ASSERT_TRUE(store.Save("KEY", {{"v", 2}}));
+  prefs.SetInt("a", 1);
+  ASSERT_TRUE(prefs.Save());
+  vd::SetWriteFault([](const std::filesystem::path&) { return ENOSPC; });
+  vd::LogCapture logs;
+  EXPECT_FALSE(store.Save("KEY", {{"v", 3}}));
+  prefs.SetInt("a", 2);
+  EXPECT_FALSE(prefs.Save());
+  vd::SetWriteFault({});
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "No space left on device"), 2);
+  EXPECT_EQ(store.Load("KEY").value["v"], 2);
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 1);
+  EXPECT_EQ(vd::Preferences(dir.Path() / "prefs.json").GetInt("a"), 1);
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
+  EXPECT_TRUE(prefs.Save()) << "a change that did not reach the disk is written at the next save";
+  EXPECT_EQ(vd::Preferences(dir.Path() / "prefs.json").GetInt("a"), 2);
+  EXPECT_TRUE(store.Save("KEY", {{"v", 3}}));
+  EXPECT_EQ(store.LoadPrevious("KEY").value["v"], 2);
+}
+
 TEST(SaveFiles, KeysThatCouldLeaveTheFolderAreRefused) {
   TempDir dir;
   vd::SaveFileStore store(dir.Path() / "saves");
@@ -128,6 +178,9 @@ TEST(Preferences, OneBadEntryIsDroppedAndTheOthersKept) {
       {"a whole number past 64 bits", R"({"i": 18446744073709551615})"},
       {"a text for a float", R"({"f": "no"})"},
       {"a float past the float range", R"({"f": 1e300})"},
+      {"a whole number too large to read", R"({"i": 1e400})"},
+      {"a float too large to read", R"({"f": -1e400})"},
+      {"a list for a whole number", R"({"i": [[[[1]]]]})"},
       {"a number for a text", R"({"s": 5})"},
       {"an unknown kind", R"({"q": 1})"},
       {"two kinds", R"({"i": 1, "f": 2})"},
@@ -151,6 +204,24 @@ TEST(Preferences, OneBadEntryIsDroppedAndTheOthersKept) {
   EXPECT_EQ(p.GetInt("max"), 2147483647);
   EXPECT_EQ(p.GetInt("min"), -2147483648);
   EXPECT_FLOAT_EQ(p.GetFloat("f"), 3.0f) << "a whole number serves as a float";
+}
+
+// A value nested past the reader's limit makes the file unreadable: it is kept aside and the
+// store starts empty, whatever the depth (a recursive walk of 100,000 levels would end the run).
+TEST(Preferences, AFileNestedTooDeepIsKeptAsideLikeAnUnreadableOne) {
+  TempDir dir;
+  const std::string text =
+      R"({"good": {"i": 5}, "bad": {"i": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}}";
+  dir.Write("prefs.json", text);
+  vd::LogCapture logs;
+  vd::Preferences p(dir.Path() / "prefs.json");
+  EXPECT_FALSE(p.HasKey("good"));
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "nested deeper than 128 levels"), 1);
+  EXPECT_EQ(logs.Count(vd::LogLevel::Warning, (dir.Path() / "prefs.json").string()), 1) << "the line names the file";
+  EXPECT_EQ(*vd::ReadWholeFile(dir.Path() / "prefs.json.unreadable-1"), text);
+  p.SetInt("again", 1);
+  EXPECT_TRUE(p.Save());
+  EXPECT_EQ(vd::Preferences(dir.Path() / "prefs.json").GetInt("again"), 1);
 }
 
 TEST(Preferences, AreSavedOnPauseAndQuit) {

@@ -84,6 +84,8 @@ TEST_F(ClockSettingTest, OtherTextsAreRefusedWithWhatIsWrong) {
       {"1969-12-31 23:59:59", "the year must be 1970 or later"},
       {"+36700d", "too far (at most 100 years either way)"},
       {"+99999999999999999999s", "too far (at most 100 years either way)"},
+      {"9999-12-31 23:59:59", "too far (at most 100 years either way)"},
+      {"2200-01-01 00:00:00", "too far (at most 100 years either way)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

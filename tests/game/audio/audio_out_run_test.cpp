@@ -1,16 +1,16 @@
 // The headless game run of the sound-check scene, recorded with --audio-out (ctest runs the
 // game first and hands this test the file in VD_AUDIO_OUT_FILE): the in-game music, the
-// break and the win are audible in it, nothing clips, and the paused music is silent.
+// break and the win are audible in it, nothing clips, and the paused music is silent. Skipped
+// when run on its own; a recording missing where ctest names it fails.
 #include "engine/asset/asset_store.h"
 #include "engine/audio/wav.h"
-#include "engine/store/atomic_file.h"
 #include "fixtures/engine_fixture.h"
+#include "fixtures/run_output.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <span>
 
@@ -19,8 +19,9 @@ namespace {
 float Db(double level) { return level > 1e-9 ? static_cast<float>(20.0 * std::log10(level)) : -180.0f; }
 
 TEST(AudioOutRun, TheMusicTheBreakAndTheWinAreAudibleAndNothingClips) {
-  const char* file = std::getenv("VD_AUDIO_OUT_FILE");
-  if (!file || !*file) GTEST_SKIP() << "run by ctest after the game wrote its output (game.audio_out_run)";
+  const auto recording = fixtures::ReadRunOutput("VD_AUDIO_OUT_FILE");
+  if (!recording.named) GTEST_SKIP() << "run by ctest after the game wrote its output (game.audio_out_run)";
+  ASSERT_TRUE(recording.Ok()) << recording.problem;
 
   // When the scene plays what, from the scene itself.
   fixtures::EngineFixture f;
@@ -41,10 +42,9 @@ TEST(AudioOutRun, TheMusicTheBreakAndTheWinAreAudibleAndNothingClips) {
   ASSERT_TRUE(at.count("assets/channels/GameStart.json") && at.count("assets/channels/GameEnd.json") &&
               at.count("SFX_Break") && at.count("SFX_Win"));
 
-  auto bytes = vd::ReadWholeFile(file);
-  ASSERT_TRUE(bytes) << file;
+  const std::string& bytes = recording.text;
   vd::ClipData out;
-  ASSERT_TRUE(vd::ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), out, error)) << error;
+  ASSERT_TRUE(vd::ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), out, error)) << error;
   ASSERT_EQ(out.channels, 2);
   const double rate = out.sampleRate;
   // RMS and peak of both channels over [from, to) seconds.

@@ -208,6 +208,12 @@ TEST_F(Progress, KillDuringASaveKeepsAWholeRecord) {
 TEST_F(Progress, UnreadableRecordsAreKeptAside) {
   game::SaveData good;
   good.Coin = 42;
+  // A value 100,000 levels deep (about 200 KB): read whole and then named in a warning, it
+  // ended every start.
+  Json deepRecord = Json::parse(good.ToText());
+  deepRecord["Coin"] = "@";
+  std::string deep = deepRecord.dump();
+  deep.replace(deep.find("\"@\""), 3, std::string(100'000, '[') + std::string(100'000, ']'));
   struct Case {
     const char* what;
     std::optional<std::string> current;
@@ -222,6 +228,9 @@ TEST_F(Progress, UnreadableRecordsAreKeptAside) {
       {"JSON that is not a record", "[1, 2, 3]", std::nullopt, 0, {"[1, 2, 3]"}, "starting from a fresh one"},
       {"a JSON text", "\"KEY\"", std::nullopt, 0, {"\"KEY\""}, "starting from a fresh one"},
       {"garbage over a good previous copy", "garbage", good.ToText(), 42, {"garbage"}, "using the previous copy"},
+      {"nested too deep over a good previous copy", deep, good.ToText(), 42, {deep},
+       "unreadable (nested deeper than 128 levels)"},
+      {"nested too deep alone", deep, std::nullopt, 0, {deep}, "starting from a fresh one"},
       {"an array over a good previous copy", "[]", good.ToText(), 42, {"[]"}, "using the previous copy"},
       {"both unreadable", "garbage", "more garbage", 0, {"garbage", "more garbage"}, "unreadable too"},
       {"only an unreadable previous copy", std::nullopt, "more garbage", 0, {"more garbage"},
@@ -269,10 +278,11 @@ TEST_F(Progress, TheLogSaysWhereTheUnreadableSaveWentAndThatThePreviousCopyServe
       << line;
 }
 
-// A record that reads as an object keeps every good field; a field of the wrong kind takes
-// the value of a new record, with a warning naming it, and nothing is kept aside or taken
-// from the older previous copy.
-TEST_F(Progress, AFieldOfTheWrongKindIsRepairedAlone) {
+// A record that reads as an object keeps every good field; a field of the wrong kind, or a
+// number that does not fit it, takes the value of a new record, with a warning naming it.
+// Alone, the repaired save is used; over a previous copy that reads whole, that copy is used
+// and the damaged save kept aside, so that no repair costs what the previous copy still holds.
+TEST_F(Progress, AFieldOfTheWrongKindIsRepairedOrThePreviousCopyServes) {
   game::SaveData stored;
   stored.Level = 2;
   stored.Wave = 1;
@@ -288,41 +298,145 @@ TEST_F(Progress, AFieldOfTheWrongKindIsRepairedAlone) {
   struct Case {
     const char* what;
     const char* field;
-    Json value;
+    std::optional<std::string> value;  // as it stands in the file; none: the key is missing
     std::function<void(game::SaveData&)> expect;  // what changes from the stored record
   };
+  const std::string hugeWhole = "1" + std::string(400, '0');
   const Case cases[] = {
-      {"a text for a switch", "IsSound", "yes", [](auto&) {}},
-      {"a number for a switch", "IsMusic", 0, [](auto& d) { d.IsMusic = true; }},
-      {"coins past any whole number", "Coin", 1e30, [](auto& d) { d.Coin = 0; }},
-      {"coins as a text", "Coin", "many", [](auto& d) { d.Coin = 0; }},
-      {"a fraction of a level", "Level", 2.5, [](auto& d) {
+      {"a text for a switch", "IsSound", R"("yes")", [](auto&) {}},
+      {"a number for a switch", "IsMusic", "0", [](auto& d) { d.IsMusic = true; }},
+      {"coins past any whole number", "Coin", "1e30", [](auto& d) { d.Coin = 0; }},
+      {"coins too large to read", "Coin", "1e400", [](auto& d) { d.Coin = 0; }},
+      {"coins of 401 digits", "Coin", hugeWhole, [](auto& d) { d.Coin = 0; }},
+      {"coins past 64 bits", "Coin", "18446744073709551615", [](auto& d) { d.Coin = 0; }},
+      {"coins as a text", "Coin", R"("many")", [](auto& d) { d.Coin = 0; }},
+      {"no coins (a flipped bit in the key)", "Coin", std::nullopt, [](auto& d) { d.Coin = 0; }},
+      {"a fraction of a level", "Level", "2.5", [](auto& d) {
          d.Level = 0;
          d.Wave = 0;  // level 0 has one wave
        }},
-      {"a wave that is an object", "Wave", Json::object(), [](auto& d) { d.Wave = 0; }},
-      {"no skin", "SkinSelected", nullptr, [](auto& d) { d.SkinSelected = TypeSkin::Blue; }},
-      {"a switch for a weapon", "WeaponSelected", true, [](auto& d) { d.WeaponSelected = TypeWeapon::Sword; }},
-      {"one bad entry of a list", "DataSkins", Json::array({0, "x", 2, 5}), [](auto&) {}},
-      {"a text for a list", "DataWeapons", "all", [](auto& d) {
+      {"a level past 32 bits", "Level", "4294967296", [](auto& d) {
+         d.Level = 0;
+         d.Wave = 0;
+       }},
+      {"a wave that is an object", "Wave", "{}", [](auto& d) { d.Wave = 0; }},
+      {"a wave nested deep", "Wave", std::string(100, '[') + std::string(100, ']'), [](auto& d) { d.Wave = 0; }},
+      {"no skin", "SkinSelected", "null", [](auto& d) { d.SkinSelected = TypeSkin::Blue; }},
+      {"a switch for a weapon", "WeaponSelected", "true", [](auto& d) { d.WeaponSelected = TypeWeapon::Sword; }},
+      {"one bad entry of a list", "DataSkins", R"([0, "x", 2, 5])", [](auto&) {}},
+      {"a list entry too large to read", "DataWeapons",
+       "[0, " + std::to_string(static_cast<int>(TypeWeapon::Bow)) + ", -1e400]", [](auto&) {}},
+      {"a text for a list", "DataWeapons", R"("all")", [](auto& d) {
          d.DataWeapons = {TypeWeapon::Sword};  // the catalog adds the default again
          d.WeaponSelected = TypeWeapon::Sword;  // the bow is no longer owned
        }},
   };
   for (const Case& c : cases) {
+    for (bool withPrevious : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (withPrevious ? ", over a whole previous copy" : ", alone"));
+      std::filesystem::remove_all(data.Path());
+      Json j = Json::parse(stored.ToText());
+      std::string text;
+      if (c.value) {
+        j[c.field] = "@";
+        text = j.dump();
+        text.replace(text.find("\"@\""), 3, *c.value);
+      } else {
+        j.erase(c.field);
+        text = j.dump();
+      }
+      if (withPrevious) WriteFile(SaveFile().string() + ".prev", older.ToText());
+      StoreRaw(text);
+      vd::LogCapture log;
+      Start();
+      game::SaveData expected = withPrevious ? older : stored;
+      if (!withPrevious) c.expect(expected);
+      EXPECT_EQ(Data().SaveData(), expected);
+      EXPECT_GE(log.Count(vd::LogLevel::Warning, std::string("'") + c.field + "'") +
+                    log.Count(vd::LogLevel::Warning, std::string("lacks ") + c.field),
+                1)
+          << "the warning names the field";
+      if (withPrevious) {
+        EXPECT_EQ(log.Count(vd::LogLevel::Warning, "kept as"), 1);
+        EXPECT_EQ(log.Count(vd::LogLevel::Warning, "using the previous copy"), 1);
+        ASSERT_EQ(KeptAside().size(), 1u);
+        EXPECT_EQ(ReadFile(KeptAside()[0]), text) << "the damaged save is kept as it was";
+      } else {
+        EXPECT_EQ(log.Count(vd::LogLevel::Warning, "using the repaired save (there is no previous copy)"), 1);
+        EXPECT_TRUE(KeptAside().empty());
+      }
+      Quit();
+    }
+  }
+}
+
+// The case found: one flipped bit in "Coin" would have cost the coins for good, the next save
+// turning the repaired record into the previous copy too.
+TEST_F(Progress, ADamagedKeyDoesNotCostTheCoinsOfThePreviousCopy) {
+  Start();
+  Data().COIN(12345);
+  Data().Save();  // the previous copy holds the coins too
+  Quit();
+  std::string text = ReadFile(SaveFile());
+  text.replace(text.find("\"Coin\""), 6, "\"Coio\"");
+  StoreRaw(text);
+  vd::LogCapture log;
+  Start();
+  EXPECT_EQ(Data().COIN(), 12345);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "lacks Coin"), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "using the previous copy"), 1);
+  Data().COIN(Data().COIN() + 5);
+  Restart();
+  EXPECT_EQ(Data().COIN(), 12350);
+  Quit();
+
+  // Each key that every record holds counts; a key the record does not know loses nothing.
+  game::SaveData good;
+  good.Coin = 77;
+  for (const char* key : {"Level", "Wave", "Coin", "IsHapic", "IsSound", "IsMusic", "SkinSelected",
+                          "WeaponSelected", "DataSkins", "DataWeapons"}) {
+    SCOPED_TRACE(key);
+    std::filesystem::remove_all(data.Path());
+    game::SaveData current = good;
+    current.Coin = 78;
+    Json j = Json::parse(current.ToText());
+    j.erase(key);
+    j["Unknown"] = 1;
+    WriteFile(SaveFile().string() + ".prev", good.ToText());
+    StoreRaw(j.dump());
+    Start();
+    EXPECT_EQ(Data().COIN(), 77) << "the previous copy serves";
+    Quit();
+  }
+}
+
+// When the previous copy is no better, the repaired save serves, and the log says why.
+TEST_F(Progress, TheRepairedSaveServesWhenThePreviousCopyIsNoBetter) {
+  game::SaveData d;
+  d.Coin = 10;
+  Json damaged = Json::parse(d.ToText());
+  damaged["IsSound"] = "yes";
+  struct Case {
+    const char* what;
+    std::string previous;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"damaged too", damaged.dump(), "the previous copy lost values too"},
+      {"unreadable", "garbage", "the previous copy is unreadable"},
+      {"not a record", "[1]", "the previous copy is unreadable"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(data.Path());
-    Json j = Json::parse(stored.ToText());
-    j[c.field] = c.value;
-    WriteFile(SaveFile().string() + ".prev", older.ToText());
-    StoreRaw(j.dump());
+    Json current = damaged;
+    current["Coin"] = 11;
+    StoreRaw(current.dump());
+    WriteFile(SaveFile().string() + ".prev", c.previous);
     vd::LogCapture log;
     Start();
-    game::SaveData expected = stored;
-    c.expect(expected);
-    EXPECT_EQ(Data().SaveData(), expected);
-    EXPECT_GE(log.Count(vd::LogLevel::Warning, std::string("'") + c.field + "'"), 1) << "the warning names the field";
-    EXPECT_EQ(log.Count(vd::LogLevel::Warning, "kept as"), 0);
+    EXPECT_EQ(Data().COIN(), 11);
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, std::string("using the repaired save (") + c.says + ")"), 1);
     EXPECT_TRUE(KeptAside().empty());
     Quit();
   }
@@ -388,8 +502,8 @@ TEST_F(Progress, LoadedRecordIsBroughtIntoRange) {
   // StandardCatalogs: levels 0..3 have 1..4 waves, entry 4 is a bonus level.
   const Case cases[] = {
       {"level below 0", [](Json& j) { j["Level"] = -3; }, [](auto& d) { return d.Level == 0; }, "Level"},
-      {"level past 32 bits", [](Json& j) { j["Level"] = 1LL << 40; },
-       [](auto& d) { return d.Level == std::numeric_limits<int32_t>::max(); }, "Level"},
+      {"level past the last level", [](Json& j) { j["Level"] = std::numeric_limits<int32_t>::max(); },
+       [](auto& d) { return d.Level == game::kMaxLevel; }, "Level"},
       {"wave past the level's last", [](Json& j) { j["Level"] = 1; j["Wave"] = 7; },
        [](auto& d) { return d.Level == 1 && d.Wave == 1; }, "Wave"},
       {"wave below 0", [](Json& j) { j["Wave"] = -1; }, [](auto& d) { return d.Wave == 0; }, "Wave"},

@@ -1,16 +1,16 @@
 // The runs of tests/scripts/first_level.jsonl and first_level_claim.jsonl by the game (the
 // game.first_level* tests write their traces and data folders): a fresh save through the first
 // level, its result with the coins (plain, or claimed behind an advertisement), the home screen
-// and into the second level. Skipped when run on its own, without them.
-#include "engine/store/atomic_file.h"
+// and into the second level. Skipped when run on its own; a trace missing from the folder that
+// ctest names fails.
 #include "engine/store/save_file_store.h"
+#include "fixtures/run_output.h"
 #include "game/data/data_manager.h"
 #include "game/data/save_data.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -18,20 +18,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::filesystem::path RunDir() {
-  const char* dir = std::getenv("VD_FIRST_WAVE_DIR");
-  return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path();
-}
-
-bool LoadTrace(const std::string& run, std::vector<Json>& lines) {
-  if (RunDir().empty()) return false;
-  auto text = vd::ReadWholeFile(RunDir() / (run + ".trace"));
-  if (!text) return false;
-  std::istringstream in(*text);
+fixtures::RunOutput LoadTrace(const std::string& run, std::vector<Json>& lines) {
+  fixtures::RunOutput out = fixtures::ReadRunOutput("VD_FIRST_WAVE_DIR", run + ".trace");
+  std::istringstream in(out.text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) lines.push_back(Json::parse(line));
   }
-  return true;
+  return out;
 }
 
 long long Frame(const Json& l) { return l["frame"].get<long long>(); }
@@ -49,7 +42,9 @@ struct Outcome {
 // Follows one run's trace and reads its save; fails the test where the run went astray.
 void Follow(const std::string& run, Outcome& out) {
   std::vector<Json> trace;
-  if (!LoadTrace(run, trace)) GTEST_SKIP() << "no trace (the game.first_" << run << " test writes it)";
+  const auto output = LoadTrace(run, trace);
+  if (!output.named) GTEST_SKIP() << "run by ctest after game.first_" << run << ", which writes the trace";
+  ASSERT_TRUE(output.Ok()) << output.problem;
 
   // The path a player took, in order: the first wave's offer, the win screen, the home screen
   // after the reload with the day's reward over it, closed, and the second level's offer.
@@ -82,7 +77,7 @@ void Follow(const std::string& run, Outcome& out) {
   EXPECT_GT(onWin, 0) << "the win screen's board counted the level's coins in";
   EXPECT_EQ(onHome, onWin) << "closing the day's reward pays nothing";
 
-  vd::SaveFileStore store(RunDir() / (run + "-data") / "saves");
+  vd::SaveFileStore store(output.path.parent_path() / (run + "-data") / "saves");
   auto stored = store.Load(game::DataManager::KEYDATA);
   ASSERT_TRUE(stored.ok()) << stored.error;
   game::SaveData& save = out.save;

@@ -1,14 +1,13 @@
 // The traces of the first wave of a fresh save, played by the input scripts in tests/scripts
 // (the game.first_wave_* tests write them): the wave's timeline as a run shows it from outside.
-// Skipped when run on its own, without the traces.
-#include "engine/store/atomic_file.h"
+// Skipped when run on its own; a trace missing from the folder that ctest names fails.
+#include "fixtures/run_output.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -35,16 +34,13 @@ struct Trace {
   }
 };
 
-bool Load(const std::string& outcome, Trace& trace) {
-  const char* dir = std::getenv("VD_FIRST_WAVE_DIR");
-  if (!dir || !*dir) return false;
-  auto text = vd::ReadWholeFile(std::filesystem::path(dir) / (outcome + ".trace"));
-  if (!text) return false;
-  std::istringstream in(*text);
+fixtures::RunOutput Load(const std::string& outcome, Trace& trace) {
+  fixtures::RunOutput run = fixtures::ReadRunOutput("VD_FIRST_WAVE_DIR", outcome + ".trace");
+  std::istringstream in(run.text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) trace.lines.push_back(Json::parse(line));
   }
-  return true;
+  return run;
 }
 
 double Game(const Json* l) { return l ? (*l)["game"].get<double>() : -1; }
@@ -112,7 +108,9 @@ void CheckUpToTheClash(const Trace& t) {
 
 TEST(FirstWaveTrace, AWinBreaksTheEnemyAndOpensTheWinScreen) {
   Trace t;
-  if (!Load("win", t)) GTEST_SKIP() << "no trace (the game.first_wave_win test writes it)";
+  const auto run = Load("win", t);
+  if (!run.named) GTEST_SKIP() << "run by ctest after game.first_wave_win, which writes the trace";
+  ASSERT_TRUE(run.Ok()) << run.problem;
   CheckUpToTheClash(t);
   const Json* clash = t.First("activated", "CamFight");
   const Json* win = t.First("activated", "CamWin");
@@ -129,7 +127,9 @@ TEST(FirstWaveTrace, AWinBreaksTheEnemyAndOpensTheWinScreen) {
 
 TEST(FirstWaveTrace, ALossComesWithTheTimeOutAndOpensTheGameOverScreen) {
   Trace t;
-  if (!Load("loss", t)) GTEST_SKIP() << "no trace (the game.first_wave_loss test writes it)";
+  const auto run = Load("loss", t);
+  if (!run.named) GTEST_SKIP() << "run by ctest after game.first_wave_loss, which writes the trace";
+  ASSERT_TRUE(run.Ok()) << run.problem;
   CheckUpToTheClash(t);
   const Json* clash = t.First("activated", "CamFight");
   const Json* lose = t.First("activated", "CamLose");

@@ -140,15 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TransitionCase{"ASecondStartIsIgnored", {Call::Start, Call::Start}, TypeStateGame::Playing, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The level stops at the highest index a record holds, and what follows a win (the rating
+// check of the level after it) counts in range even from the 32-bit maximum.
 TEST_F(FlowRules, AWinAtTheHighestLevelIndexStaysThereAndIsSaved) {
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  Save().Level = kMax;
-  Game().StartGame();
-  ASSERT_TRUE(GamePlayController::I()->IsLevelBonus());
-  Game().GameWin();
-  EXPECT_EQ(Save().Level, kMax);
-  game::DataManager::I->Save();
-  EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
+  for (int32_t level : {game::kMaxLevel, std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(level);
+    Save().Level = level;
+    Game().StartGame();
+    ASSERT_TRUE(GamePlayController::I()->IsLevelBonus());
+    Game().GameWin();
+    EXPECT_EQ(Save().Level, level);
+    game::DataManager::I->Save();
+    EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
+    f.Runner().Frames(240, 1.0 / 60);  // the result screen's wait and the rating check after it
+    Game().StateGame = TypeStateGame::Lobby;
+  }
 }
 
 TEST_F(FlowRules, TheBackButtonsReloadForgetsTheBonusCollected) {

@@ -130,6 +130,33 @@ TEST_F(ScreensShots, HomeSettingsAndTheDaysReward) {
   }
 }
 
+// The meta screens as the gameplay scene opens them, over the banner strip.
+TEST_F(ScreensShots, TheSpinWheelAndTheShopOverTheBanner) {
+  auto s = Session([](game::SaveData& d) {
+    d.Level = 1;
+    d.Coin = 2500;
+  });
+  ASSERT_TRUE(s->Tap("PanelHome/Spin"));
+  UntilShown(*s, "PanelSpin/Close");
+  Shoot(*s, "2c_spin");
+  ASSERT_TRUE(s->Tap("PanelSpin/Close"));
+  s->Frames(40);
+  for (const char* tab : {"Weapons", "Skins"}) {
+    ASSERT_TRUE(s->Tap(std::string("PanelHome/") + tab));
+    UntilShown(*s, "PanelShop/Back");
+    Shoot(*s, std::string("2d_shop_") + tab);
+    if (std::string(tab) == "Weapons") {
+      // A locked cell rocks on a tap.
+      ASSERT_TRUE(s->Tap("Wcell2"));
+      s->Frames(3);
+      Shoot(*s, "2e_shop_lock_tapped");
+      s->Frames(30);
+    }
+    ASSERT_TRUE(s->Tap("PanelShop/Back"));
+    s->Frames(40);
+  }
+}
+
 TEST_F(ScreensShots, TheResultScreensOfALevel) {
   {
     auto s = Session([](game::SaveData& d) {

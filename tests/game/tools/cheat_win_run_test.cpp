@@ -1,14 +1,13 @@
 // The outcome of the game.cheat_win run (tests/scripts/cheat_win.jsonl): a developer run of a
 // fresh save in which the win cheat, pressed at the weapon offer and again after the win, ends
 // the first wave as won once. Read from the run's trace and from the save it left. Skipped when
-// run on its own, without the run.
-#include "engine/store/atomic_file.h"
+// run on its own; a trace missing from the folder that ctest names fails.
 #include "fixtures/game_flow.h"
+#include "fixtures/run_output.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -23,13 +22,12 @@ int CountOf(const std::vector<Json>& lines, const std::string& event, const std:
 }
 
 TEST(CheatWinRun, TheFirstWaveEndsAsWonOnceWithoutADuel) {
-  const char* dir = std::getenv("VD_CHEAT_WIN_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "no run (the game.cheat_win test makes it)";
-  const std::filesystem::path root(dir);
-  auto text = vd::ReadWholeFile(root / "run.trace");
-  ASSERT_TRUE(text) << "no trace";
+  const auto run = fixtures::ReadRunOutput("VD_CHEAT_WIN_DIR", "run.trace");
+  if (!run.named) GTEST_SKIP() << "run by ctest after game.cheat_win, which makes the run";
+  ASSERT_TRUE(run.Ok()) << run.problem;
+  const std::filesystem::path root = run.path.parent_path();
   std::vector<Json> lines;
-  std::istringstream in(*text);
+  std::istringstream in(run.text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) lines.push_back(Json::parse(line));
   }

@@ -3,9 +3,11 @@
 #include "fixtures/game_flow.h"
 
 #include "engine/core/log.h"
+#include "game/data/data_manager.h"
 #include "game/gameflow/game_play_manager.h"
 #include "game/tools/fps_display.h"
 #include "game/tools/game_cheat.h"
+#include "game/ui/ui_money_board.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +38,14 @@ TEST(GameCheat, NeitherTheButtonsNorTheOverlayExistWithoutTheDeveloperFlag) {
     UpToTheOffer(s);
     EXPECT_EQ(s.Find("CheatWin") != nullptr, developer) << developer;
     EXPECT_EQ(s.Find("CheatLose") != nullptr, developer) << developer;
+    EXPECT_EQ(s.Find("CheatCoins") != nullptr, developer) << developer;
     EXPECT_EQ(vd::FindByType<game::GameCheat>() != nullptr, developer) << developer;
     game::FPSDisplay* fps = vd::FindByType<game::FPSDisplay>();
     EXPECT_EQ(fps != nullptr, developer) << developer;
     if (!developer) continue;
     EXPECT_TRUE(s.IsShown("CheatWin"));
     EXPECT_TRUE(s.IsShown("CheatLose"));
+    EXPECT_TRUE(s.IsShown("CheatCoins"));
     EXPECT_TRUE(fps->m_showDebug && fps->m_showFPS);
     EXPECT_EQ(fps->GetObject().GetScene()->Name(), "Gameplay") << "it goes with the gameplay scene";
   }
@@ -85,6 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Cheats, GameCheatEndsTheDuel,
                                          CheatCase{"Lose", "CheatLose", TypeStateGame::GameOver, 0, "PanelGameOver"}),
                          [](const testing::TestParamInfo<CheatCase>& i) { return std::string(i.param.name); });
 
+// The coin board's cheat through the overlay's button: during a duel, where no board shows, and
+// on the home screen, whose board counts up to the saved total.
+TEST(GameCheat, TheCoinButtonAddsTenThousandSavedCoinsOnEveryScreen) {
+  fixtures::TempDir data("cheat");
+  GameFlowSession s(data.Path(), 7, nullptr, true);
+  UpToTheOffer(s);
+  const int64_t before = fixtures::StoredProgress(data.Path()).Coin;
+  ASSERT_TRUE(s.Tap("CheatCoins"));
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Coin, before + game::UIMoneyBoard::kCheatCoins);
+  EXPECT_EQ(State(), TypeStateGame::Playing) << "the duel goes on";
+
+  ASSERT_TRUE(s.Tap("CheatLose"));
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("PanelGameOver/Again"); }, 0.05));
+  s.RunGameSeconds(1);
+  ASSERT_TRUE(s.Tap("CheatCoins"));
+  s.RunGameSeconds(1.5);
+  const int64_t total = before + 2 * game::UIMoneyBoard::kCheatCoins;
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Coin, total);
+  EXPECT_EQ(game::DataManager::I->COIN(), total);
+}
+
 TEST(GameCheat, OnTheBonusLevelItWaitsForPlayAndThenWins) {
   fixtures::TempDir data("cheat");
   fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = 4; });
@@ -123,8 +148,12 @@ TEST(GameCheat, CalledOutsideADeveloperRunOrWithoutAGameItRefusesWithAWarning) {
     ASSERT_NE(cheat, nullptr);
     cheat->OnCheatWin();
     cheat->OnCheatLose();
+    cheat->OnCheatCoin();
     const char* why = developer ? "no game to" : "only in a developer run";
-    EXPECT_EQ(log.Count(vd::LogLevel::Warning, why), 2) << developer;
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, why), 2 + (developer ? 0 : 1)) << developer;
+    if (developer) {
+      EXPECT_EQ(log.Count(vd::LogLevel::Warning, "no coin board"), 1);
+    }
   }
 }
 

@@ -1,24 +1,30 @@
 // What the gameplay scene's day scripts (tests/game/tools/scripts/gameplay_day*.jsonl), played
 // through the game by ctest with --now, leave in the data folder: the reward of each day, the
 // weapon bought for 1,000 coins, the skin won for an advertisement and the spin's prize, each
-// owned and paid once. Skipped unless ctest names the folder (VD_GAMEPLAY_SCRIPT_DIR).
+// owned and paid once. Skipped unless ctest names the folder (VD_GAMEPLAY_SCRIPT_DIR); a save
+// or preferences file missing from that folder fails.
 #include "fixtures/game_flow.h"
+#include "fixtures/run_output.h"
 
 #include "engine/store/preferences.h"
+#include "game/data/data_manager.h"
 #include "game/data/save_data.h"
 #include "game/ui/panel_daily_reward.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
 
 namespace {
 
-std::filesystem::path ScriptDir() {
-  const char* dir = std::getenv("VD_GAMEPLAY_SCRIPT_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::path();
+// The day's run folder, with the save and the preferences it left; not named when the test
+// runs on its own.
+fixtures::RunOutput DayRun() {
+  fixtures::RunOutput save =
+      fixtures::ReadRunOutput("VD_GAMEPLAY_SCRIPT_DIR", std::string("saves/") + game::DataManager::KEYDATA + ".save");
+  if (!save.Ok()) return save;
+  fixtures::RunOutput prefs = fixtures::ReadRunOutput("VD_GAMEPLAY_SCRIPT_DIR", "prefs.json");
+  return prefs.Ok() ? save : prefs;
 }
 
 struct Stored {
@@ -43,9 +49,10 @@ bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfin
 // Day one from 1,000 coins at level index 1: +100 (day 1), -1,000 (a weapon), a skin for an
 // advertisement, a free spin that pays coins, a skin or a weapon.
 TEST(GameplayScripts, TheFirstDayOwnsAndPaysEachPrizeOnce) {
-  const auto dir = ScriptDir();
-  if (dir.empty()) GTEST_SKIP() << "run by ctest after game.gameplay_script_day1";
-  const Stored s = Read(dir);
+  const auto run = DayRun();
+  if (!run.named) GTEST_SKIP() << "run by ctest after game.gameplay_script_day1";
+  ASSERT_TRUE(run.Ok()) << run.problem;
+  const Stored s = Read(run.path.parent_path().parent_path());
   const game::SaveData& p = s.progress;
   EXPECT_EQ(p.Level, 1);
   ASSERT_GE(p.DataWeapons.size(), 2u) << "the weapon bought";
@@ -68,14 +75,15 @@ TEST(GameplayScripts, TheFirstDayOwnsAndPaysEachPrizeOnce) {
 
 // Day two on the same folder: only the second day's 200 coins change.
 TEST(GameplayScripts, TheNextDayPaysTheSecondRewardAndNothingElse) {
-  const auto dir = ScriptDir();
-  if (dir.empty()) GTEST_SKIP() << "run by ctest after game.gameplay_script_day2";
-  std::ifstream in(dir / "day1.save");
-  ASSERT_TRUE(in) << "the first day's save, copied by ctest";
+  const auto run = DayRun();
+  if (!run.named) GTEST_SKIP() << "run by ctest after game.gameplay_script_day2";
+  ASSERT_TRUE(run.Ok()) << run.problem;
+  const auto kept = fixtures::ReadRunOutput("VD_GAMEPLAY_SCRIPT_DIR", "day1.save");
+  ASSERT_TRUE(kept.Ok()) << "the first day's save, copied by ctest: " << kept.problem;
   game::SaveData day1;
   std::string error;
-  ASSERT_TRUE(game::SaveData::FromJson(nlohmann::json::parse(in), day1, error)) << error;
-  const Stored s = Read(dir);
+  ASSERT_TRUE(game::SaveData::FromJson(nlohmann::json::parse(kept.text), day1, error)) << error;
+  const Stored s = Read(run.path.parent_path().parent_path());
   const game::SaveData& p = s.progress;
   EXPECT_EQ(p.Coin, day1.Coin + 200);
   EXPECT_EQ(p.DataSkins, day1.DataSkins);

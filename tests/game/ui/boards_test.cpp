@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace metatest {
 namespace {
 
@@ -223,6 +226,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelBoards,
                          ::testing::Values(LevelCase{"First", 0}, LevelCase{"BonusNext", 3}, LevelCase{"OnTheBonus", 4},
                                            LevelCase{"AfterTheBonus", 5}, LevelCase{"PastTheLastDot", 25}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The board counts the level shown in 64 bits: a record set to the 32-bit maximum in memory
+// (a loaded one is at the highest level at most) shows the next number, not a negative one.
+TEST(LevelBoardsRange, TheLevelShownStaysInRangeAtTheHighestIndex) {
+  for (int32_t level : {game::kMaxLevel, std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(level);
+    MetaRun run(BoardsScene([level](game::DataManager& d) { d.SaveData().Level = level; }));
+    ASSERT_TRUE(run.Loaded());
+    EXPECT_EQ(run.TextOf("LevelBoard/Label"), "Level " + std::to_string(int64_t{level} + 1));
+  }
+}
 
 // The play list puts the bonus at index 4 and a normal level after it, which the two cases
 // above lean on.

@@ -144,6 +144,10 @@ TEST_P(DailyClaim, AClaimPaysItsDayOnceAndTheSaveHoldsIt) {
   if (offersWeapon && !c.bow) {
     EXPECT_EQ(panel->WeaponOffer()->TypeWeapon, TypeWeapon::Bow);
   }
+  // An item day names its item where a coin day shows its amount.
+  EXPECT_EQ(panel->Cell(c.day)->ShownItemName(), offersSkin     ? vd::EnumName(panel->SkinOffer()->TypeSkin)
+                                                 : offersWeapon ? panel->WeaponOffer()->Name
+                                                                : std::string());
 
   if (c.how == How::Plain) {
     run.Seconds(3);

@@ -5,6 +5,8 @@
 // unlock the save file holds what the grid shows.
 #include "meta_fixture.h"
 
+#include "fixtures/sfx_log.h"
+
 #include "engine/anim/skinned_mesh_renderer.h"
 #include "engine/core/number_text.h"
 #include "engine/ui/button.h"
@@ -326,6 +328,39 @@ TEST(ShopGrid, OwnedItemsInTheOrderWonThenLocksAndATapSelects) {
   EXPECT_TRUE(cells[1]->IsSelected());
   EXPECT_FALSE(cells[2]->IsSelected());
   game::EventManager::OnPlayerChangeSkin.Remove(id);
+}
+
+// Never silently dead: a locked cell of either grid clicks and rocks, then rests upright, and
+// the selection stays.
+TEST(ShopGrid, ATapOnALockClicksAndShakesTheCell) {
+  MetaOptions options = ShopScene();
+  options.moreManagers = {"AudioManager", "SoundManager"};
+  MetaRun run(options);
+  ASSERT_TRUE(run.Loaded());
+  auto& sounds = fixtures::SfxLog::AddTo(run.GetEngine());
+  for (int tab : {0, 1}) {
+    SCOPED_TRACE(tab == 0 ? "weapons" : "skins");
+    OpenShop(run, tab);
+    const std::string name = tab == 0 ? "Wcell5" : "Scell5";
+    auto* cell = run.Get<game::UIItemShop>(name);
+    ASSERT_TRUE(cell && cell->IsLocked());
+    const TypeSkin skin = run.Data().SaveData().SkinSelected;
+    const TypeWeapon weapon = run.Data().SaveData().WeaponSelected;
+    const int clicks = sounds.Count("SFX_Click");
+    ASSERT_TRUE(run.Tap(name));
+    EXPECT_EQ(sounds.Count("SFX_Click"), clicks + 1) << "the click, once";
+    EXPECT_TRUE(cell->IsShaking());
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+      run.Frames(1);
+      widest = std::max(widest, vd::math::Angle(cell->GetTransform().LocalRotation(), vd::Quat(1, 0, 0, 0)));
+    }
+    EXPECT_GT(widest, 3.0f) << "a swing the eye sees (degrees)";
+    EXPECT_FALSE(cell->IsShaking());
+    EXPECT_LT(vd::math::Angle(cell->GetTransform().LocalRotation(), vd::Quat(1, 0, 0, 0)), 0.01f) << "at rest upright";
+    EXPECT_EQ(run.Data().SaveData().SkinSelected, skin);
+    EXPECT_EQ(run.Data().SaveData().WeaponSelected, weapon);
+  }
 }
 
 // --- coins for advertisements -----------------------------------------------------------------
