@@ -248,7 +248,7 @@ class Soak {
   // The ledger: what the record must hold, from what the screens showed.
   long long _coins = 0;
   int _level = 0, _wave = 0;
-  int _wins = 0, _losses = 0, _claimsByAd = 0, _dailyClaims = 0, _purchases = 0, _bonusLevels = 0, _days = 0;
+  int _wins = 0, _losses = 0, _claimsByAd = 0, _dailyClaims = 0, _weaponsBought = 0, _skinsWon = 0, _bonusLevels = 0, _days = 0;
   int _homeVisits = 0;
   bool _dayChanged = false;
 };
@@ -442,8 +442,8 @@ void Soak::DailyReward() {
         _coins += static_cast<long long>(today->Info().Count) * (useAd ? 2 : 1);
       } else if (!Wait([&] {
                    return Data() && Data()->SaveData().DataSkins.size() + Data()->SaveData().DataWeapons.size() > owned;
-                 }, 10)) {
-        Fail("the daily reward's item was not given");
+                 }, 40)) {  // after the advertisement, for the doubled claim
+        Fail(fmt::format("the daily reward's item ({}, day {}) was not given", today->ShownItemName(), today->Info().Day));
       }
     } else {
       Fail("the daily reward's claim cannot be pressed");
@@ -455,7 +455,8 @@ void Soak::DailyReward() {
   if (!Wait([&] { return !_session.IsShown("PanelDailyReward"); }, 40)) Fail("the daily reward does not close");
 }
 
-// The weapon tab's and the skin tab's buy buttons, when the coins reach their price.
+// The weapon tab's buy button when the coins reach its price, and the skin tab's (for an
+// advertisement).
 void Soak::Shop() {
   if (!PressUntil("PanelHome/Shop", [&] { return _session.IsShown("PanelShop/Back"); }, 10)) {
     Fail("the shop does not open");
@@ -463,18 +464,23 @@ void Soak::Shop() {
   }
   for (const char* tab : {"TabWeapons", "TabSkins"}) {
     const std::string buy = std::string("PanelShop/Sheet/") + (tab == std::string("TabWeapons") ? "TabWeapon/BuyWeapon" : "TabSkin/BuySkin");
-    if (!Press(std::string("PanelShop/Sheet/") + tab, 10) || !Wait([&] { return _session.IsShown(buy); }, 10)) continue;
+    // A purchase's reveal may still cover the tabs for a moment.
+    if (!PressUntil(std::string("PanelShop/Sheet/") + tab, [&] { return _session.IsShown(buy); }, 3)) {
+      Fail(std::string("the shop's tab ") + tab + " does not open");
+      continue;
+    }
     _session.Frames(8);
+    // A weapon for the coins its button shows; a skin for an advertisement (no figure).
     auto price = FigureOf(_session.Find(buy));
     game::DataManager* data = Data();
-    if (!price || !data || data->SaveData().Coin < *price) continue;
+    if (!data || (price && data->SaveData().Coin < *price)) continue;
     const size_t owned = data->SaveData().DataSkins.size() + data->SaveData().DataWeapons.size();
     if (!Press(buy, 10)) continue;
-    // The purchase picks a locked item at random, after a short roll.
+    // The purchase picks a locked item at random, after a short roll (and the advertisement).
     if (Wait([&] { return Data() && Data()->SaveData().DataSkins.size() + Data()->SaveData().DataWeapons.size() > owned; },
-             10)) {
-      _coins -= *price;
-      ++_purchases;
+             price ? 10 : 40)) {
+      if (price) _coins -= *price;
+      ++(price ? _weaponsBought : _skinsWon);
     }
     _session.Frames(60);
   }
@@ -601,8 +607,8 @@ int Soak::Run() {
   const Sample& middle = _samples[_samples.size() / 2];
   std::printf(
       "soak: %d waves (%d won, %d lost, %d bonus levels), level %d, %d advertised claims, %d daily rewards over %d days, "
-      "%d purchases, %lld coins, %.0f s\n",
-      _session.gameEnd, _wins, _losses, _bonusLevels, _level, _claimsByAd, _dailyClaims, _days, _purchases, _coins,
+      "%d weapons bought, %d skins won, %lld coins, %.0f s\n",
+      _session.gameEnd, _wins, _losses, _bonusLevels, _level, _claimsByAd, _dailyClaims, _days, _weaponsBought, _skinsWon, _coins,
       last.seconds);
   std::printf("soak: memory %.1f MB at the start, %.1f MB at wave %d, %.1f MB at the end; files %d/%d, threads %d/%d\n",
               first.rssKb / 1024.0, middle.rssKb / 1024.0, middle.wave, last.rssKb / 1024.0, first.files, last.files,
