@@ -84,10 +84,12 @@ ClipDef Make(const Rig& rig, std::string name, bool loop, std::vector<std::pair<
 Stance ReadyStance() {
   Stance t;
   t.spine = {8, 12, 0};
-  t.armRight = L({0.35f, -0.85f, 0.4f}, {0.9f, 0.55f, 0.1f}, {0.6f, 0.8f, 0});
-  t.armLeft = L({0.3f, -0.9f, 0.35f}, {0.85f, 0.35f, -0.3f});
-  t.legLeft = L({0.4f, -0.9f, 0.15f}, {0.1f, -1, 0});
-  t.legRight = L({-0.35f, -0.9f, 0.15f}, {-0.5f, -0.85f, 0});
+  t.armRight = L({0.35f, -0.85f, 0}, {0.9f, 0.55f, 0}, {0.6f, 0.8f, 0});
+  t.armLeft = L({0.3f, -0.9f, 0}, {0.85f, 0.35f, 0});
+  t.legLeft = L({0.4f, -0.9f, 0}, {0.1f, -1, 0});
+  t.legRight = L({-0.35f, -0.9f, 0}, {-0.5f, -0.85f, 0});
+  // The stance the player poses from.
+  t.inDuelPlane = true;
   return t;
 }
 

@@ -89,7 +89,9 @@ ordered_json HandleSet(const Rig& rig) {
                                                {"components",
                                                 ordered_json::array({{{"type", "SpriteRenderer"},
                                                                       {"sprite", kHandleIdleSprite},
-                                                                      {"sortingOrder", 10}}})}}})}};
+                                                                      {"sortingOrder", 10},
+                                                                      {"onTop", true},
+                                                                      {"faceCamera", true}}})}}})}};
   };
   auto name = [&](Bone b) { return rig.bones[Index(b)].name; };
   auto limb = [&](const char* type, Bone end, int elbow) {
@@ -118,11 +120,14 @@ ordered_json HandleSet(const Rig& rig) {
                                 {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponR"}, {"_parentIK", name(Bone::RightHand)}});
   weaponL["active"] = false;
   weaponR["active"] = false;
+  // In the duel's plane (x forward, y up) the first intersection lies right of the line from
+  // the handle to the root joint: above it for a hand in front of the shoulder, in front of it
+  // for a foot below the hip. So the arms take the second (elbows down), the legs the first.
   ordered_json children = ordered_json::array({
-      handle("hHandL", "HandL", at(Bone::LeftHand), limb("DummyPointHand", Bone::LeftHand, 0)),
-      handle("hHandR", "HandR", at(Bone::RightHand), limb("DummyPointHand", Bone::RightHand, 0)),
-      handle("hLegL", "LegL", at(Bone::LeftFoot), limb("DummyPointLeg", Bone::LeftFoot, 1)),
-      handle("hLegR", "LegR", at(Bone::RightFoot), limb("DummyPointLeg", Bone::RightFoot, 1)),
+      handle("hHandL", "HandL", at(Bone::LeftHand), limb("DummyPointHand", Bone::LeftHand, 1)),
+      handle("hHandR", "HandR", at(Bone::RightHand), limb("DummyPointHand", Bone::RightHand, 1)),
+      handle("hLegL", "LegL", at(Bone::LeftFoot), limb("DummyPointLeg", Bone::LeftFoot, 0)),
+      handle("hLegR", "LegR", at(Bone::RightFoot), limb("DummyPointLeg", Bone::RightFoot, 0)),
       handle("hHead", "Head", at(Bone::Head, {0, 0.6f, 0}),
              {{"type", "DummyPointHead"}, {"_ik", "markHead"}, {"_upParentIK", name(Bone::Head)},
               {"_upUpParentIK", name(Bone::Neck)}}),
@@ -265,14 +270,19 @@ ordered_json FighterPrefabJson(const std::vector<SkinBody>& bodies, game::TypeSk
                                                {{"id", "skins"}, {"name", "Skins"}, {"children", std::move(skins)}}})}}}};
 }
 
-// A round marker: a ring with a dark outline, filled when held.
+// A round marker: a ring with a dark outline, filled when held. Drawn a little smaller than
+// the handle's touch sphere (radius 0.12), so that neighbouring rings keep apart.
+constexpr int kHandleImageSize = 96;
+constexpr float kHandlePixelsPerUnit = 560;  // 0.17 world units across
+
 Image HandleImage(bool held) {
-  constexpr int kSize = 48;
+  constexpr int kSize = kHandleImageSize;
+  constexpr float k = kSize / 48.0f;  // drawn at 48 pixels, scaled up
   Image img(kSize, kSize, Rgba{0, 0, 0, 0});
   const float c = (kSize - 1) * 0.5f;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const float r = std::hypot(x - c, y - c);
+      const float r = std::hypot(x - c, y - c) / k;
       if (r > 22.5f) continue;
       Rgba p{30, 30, 36, 230};                       // outline
       if (r < 20.5f) p = held ? Rgba{255, 170, 40, 255} : Rgba{255, 255, 255, 235};
@@ -289,7 +299,7 @@ bool WriteFighterAssets(const std::string& outDir, const Rig& rig, const std::ve
     std::error_code ec;
     fs::create_directories((out / png).parent_path(), ec);
     if (!WritePng(HandleImage(held), (out / png).string())) return false;
-    const ordered_json sprite = {{"type", "Sprite"}, {"texture", png}, {"pixelsPerUnit", 200}};
+    const ordered_json sprite = {{"type", "Sprite"}, {"texture", png}, {"pixelsPerUnit", kHandlePixelsPerUnit}};
     if (!WriteFile(out / (held ? kHandleHeldSprite : kHandleIdleSprite), sprite.dump(1) + "\n")) return false;
   }
   bool ok = WriteFile(out / kVoxelMaterial,

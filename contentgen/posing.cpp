@@ -35,14 +35,30 @@ void Aim(const Rig& rig, RigPose& pose, int b, Vec3 dir) {
   pose.rotation[b] = glm::normalize(glm::inverse(parentWorld) * world);
 }
 
-void AimLimb(const Rig& rig, RigPose& pose, const Limb& limb, float side, Bone upper, bool isLeg) {
+// Turns bone `b` so that its axis points along `dir` (skin space, in the plane of forward and
+// up) and its z axis toward the figure's left, as the limb handles' look rotations turn it.
+void AimInPlane(const Rig& rig, RigPose& pose, int b, Vec3 dir) {
+  const int parent = rig.bones[b].parent;
+  const Quat parentWorld = parent == kRigRoot ? Quat(1, 0, 0, 0) : WorldRotation(rig, pose, parent);
+  const Vec3 y = glm::normalize(Vec3(0, dir.y, dir.z));
+  const Vec3 z(-1, 0, 0);
+  const Quat world = glm::quat_cast(glm::mat3(glm::cross(y, z), y, z));
+  pose.rotation[b] = glm::normalize(glm::inverse(parentWorld) * world);
+}
+
+void AimLimb(const Rig& rig, RigPose& pose, const Limb& limb, float side, Bone upper, bool isLeg, bool inPlane) {
   const int u = Index(upper);
   const Vec3 rest[3] = {Vec3(0), Vec3(0), isLeg ? Vec3(1, 0, 0) : Vec3(0)};
   const Vec3 want[3] = {limb.upper, limb.lower, limb.end};
   for (int k = 0; k < 3; ++k) {
     const Vec3 d = want[k] != Vec3(0) ? want[k] : rest[k];
     if (d == Vec3(0)) continue;
-    Aim(rig, pose, u + k, glm::normalize(SkinDirection(d, side)));
+    const Vec3 dir = glm::normalize(SkinDirection(d, side));
+    if (inPlane) {
+      AimInPlane(rig, pose, u + k, dir);
+    } else {
+      Aim(rig, pose, u + k, dir);
+    }
   }
 }
 
@@ -93,10 +109,10 @@ RigPose Solve(const Rig& rig, const Stance& s) {
   pose.rotation[Index(Bone::Neck)] = glm::normalize(glm::inverse(chest) * neck);
   pose.rotation[Index(Bone::Head)] = glm::normalize(glm::inverse(neck) * look);
 
-  AimLimb(rig, pose, s.armLeft, -1, Bone::LeftUpperArm, false);
-  AimLimb(rig, pose, s.armRight, 1, Bone::RightUpperArm, false);
-  AimLimb(rig, pose, s.legLeft, -1, Bone::LeftUpperLeg, true);
-  AimLimb(rig, pose, s.legRight, 1, Bone::RightUpperLeg, true);
+  AimLimb(rig, pose, s.armLeft, -1, Bone::LeftUpperArm, false, s.inDuelPlane);
+  AimLimb(rig, pose, s.armRight, 1, Bone::RightUpperArm, false, s.inDuelPlane);
+  AimLimb(rig, pose, s.legLeft, -1, Bone::LeftUpperLeg, true, s.inDuelPlane);
+  AimLimb(rig, pose, s.legRight, 1, Bone::RightUpperLeg, true, s.inDuelPlane);
 
   // Stand on the floor: the lower ankle at its rest height, no knee below a cube's half.
   const auto worlds = BoneWorlds(rig, pose);

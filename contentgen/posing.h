@@ -42,6 +42,10 @@ struct Stance {
   vd::Vec3 head{0};
   Limb armLeft, armRight, legLeft, legRight;
   float lift = 0;
+  // The limbs in the duel's plane (their outward parts dropped), every limb bone rolled the way
+  // the limb handles roll it (its z axis toward the figure's left), so that taking a handle in
+  // this stance leaves the limb where it is.
+  bool inDuelPlane = false;
 };
 
 RigPose Solve(const Rig& rig, const Stance& stance);

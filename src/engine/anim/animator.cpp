@@ -1,10 +1,10 @@
 #include "engine/anim/animator.h"
 
-#include "engine/app/engine.h"
-#include "engine/app/module.h"
+#include "engine/core/context.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/object/scene_object.h"
+#include "engine/time/clock.h"
 
 // Sections: the animation module (phase 9) / lifecycle and controller instances / parameters
 // / states, switches and hooks / evaluation: transitions, sampling and pose writing.
@@ -20,7 +20,7 @@ namespace {
 // Owns phase 9's animator pass: every running animator, in the order they were enabled.
 class AnimatorModule final : public EngineModule {
  public:
-  explicit AnimatorModule(Engine& engine) : _engine(engine) {}
+  explicit AnimatorModule(EngineContext& context) : _context(context) {}
 
   void Add(Animator* a) { _list.push_back(a); }
   void Remove(Animator* a) {
@@ -34,7 +34,7 @@ class AnimatorModule final : public EngineModule {
   }
 
   void OnAnimationPhase() override {
-    float dt = _engine.Clock().Delta();
+    float dt = _context.clock->Delta();
     _iterating = true;
     for (size_t i = 0; i < _list.size(); ++i) {
       if (Animator* a = _list[i]) a->Evaluate(dt);
@@ -44,7 +44,7 @@ class AnimatorModule final : public EngineModule {
   }
 
  private:
-  Engine& _engine;
+  EngineContext& _context;
   std::vector<Animator*> _list;
   bool _iterating = false;
 };
@@ -52,7 +52,7 @@ class AnimatorModule final : public EngineModule {
 VD_ENGINE_MODULE(AnimatorModule, 300);
 
 AnimatorModule* FindModule() {
-  return Engine::HasCurrent() ? Engine::Current().Module<AnimatorModule>() : nullptr;
+  return FindRunningModule<AnimatorModule>();
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void Animator::Instantiate() {
   if (!c) return;
 
   for (auto& p : c->Parameters()) _values.push_back({p.boolValue, p.intValue, p.floatValue});
-  AssetStore* assets = Engine::HasCurrent() ? &Engine::Current().Assets() : nullptr;
+  AssetStore* assets = HasCurrentContext() ? CurrentContext("Animator").assets : nullptr;
   std::string where = fmt::format("AnimatorController '{}' on '{}'", c->Name(), GetObject().Name());
   _stateBehaviours.resize(c->States().size());
   for (size_t s = 0; s < c->States().size(); ++s) {

@@ -18,25 +18,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 namespace vd {
 namespace {
 Engine* g_current = nullptr;
-
-std::vector<ModuleFactory>& Factories() {
-  static std::vector<ModuleFactory> f;
-  return f;
-}
 }  // namespace
-
-void ModuleRegistry::Register(ModuleFactory factory) { Factories().push_back(std::move(factory)); }
-
-std::vector<ModuleFactory> ModuleRegistry::All() {
-  auto all = Factories();
-  std::stable_sort(all.begin(), all.end(), [](const ModuleFactory& a, const ModuleFactory& b) { return a.rank < b.rank; });
-  return all;
-}
 
 std::vector<std::filesystem::path> EngineConfig::DefaultContentDirs() {
   // Beside the executable: the game, its tests and its benchmarks find their content alike,
@@ -45,12 +33,19 @@ std::vector<std::filesystem::path> EngineConfig::DefaultContentDirs() {
   return dirs;
 }
 
-Engine& Engine::Current() { return *g_current; }
+Engine& Engine::Current() {
+  if (!g_current) {
+    Log::Error("Engine::Current() was called with no engine running");
+    std::abort();
+  }
+  return *g_current;
+}
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std::make_unique<MainThreadQueue>()) {
   _previous = g_current;
   g_current = this;
+  _previousContext = SetCurrentContext(&_context);
   if (_config.contentDirs.empty()) _config.contentDirs = EngineConfig::DefaultContentDirs();
   std::error_code ec;
   if (!_config.dataDir.empty()) {
@@ -67,10 +62,10 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std
   if (_config.seed == 0) Log::Info("Random seed: {} (--seed {} repeats this run)", seed, seed);
 
   _assets = std::make_unique<AssetStore>(_config.contentDirs);
-  _objects = std::make_unique<ObjectSystem>();
+  _routines = std::make_unique<RoutineScheduler>(_clock);
+  _calls = std::make_unique<DelayedCalls>(_clock);
+  _objects = std::make_unique<ObjectSystem>(*_routines, *_calls);
   _scenes = std::make_unique<SceneSystem>(*_objects, *_assets);
-  _routines = std::make_unique<RoutineScheduler>();
-  _calls = std::make_unique<DelayedCalls>();
   _input = std::make_unique<Input>(_config.screenWidth, _config.screenHeight);
   _prefs = std::make_unique<Preferences>(_config.dataDir / "prefs.json");
   _saves = std::make_unique<SaveFileStore>(_config.dataDir / "saves");
@@ -88,17 +83,31 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)), _mainQueue(std
     }
   }
 
+  _context.dataDir = _config.dataDir;
+  _context.headless = _config.headless;
+  _context.developer = _config.developer;
+  _context.clock = &_clock;
+  _context.objects = _objects.get();
+  _context.scenes = _scenes.get();
+  _context.assets = _assets.get();
+  _context.routines = _routines.get();
+  _context.calls = _calls.get();
+  _context.input = _input.get();
+  _context.mainQueue = _mainQueue.get();
+
   for (auto& f : ModuleRegistry::All()) {
-    if (auto m = f.create(*this)) _modules.push_back(std::move(m));
+    if (auto m = f.create(_context)) AddModule(f.key, std::move(m));
   }
 }
 
 Engine::~Engine() {
   Shutdown();
+  _context.modules.Clear();
   _modules.clear();
   _routines->StopEverything();
   _objects->DestroyEverything();
   _assets->DisableAll();
+  SetCurrentContext(_previousContext);
   g_current = _previous;
 }
 
@@ -108,12 +117,16 @@ void Engine::SetTrace(std::unique_ptr<TraceLog> trace) {
   if (t) {
     t->SetStampSource([this] { return TraceLog::Stamp{_clock.Frame(), _clock.RealNow(), _clock.Now()}; });
   }
+  _context.trace = t;
   _clock.SetTrace(t);
   _scenes->SetTrace(t);
   _objects->SetTrace(t);
 }
 
-void Engine::AddModule(std::unique_ptr<EngineModule> module) { _modules.push_back(std::move(module)); }
+void Engine::AddModule(size_t key, std::unique_ptr<EngineModule> module) {
+  _context.modules.Put(key, module.get());
+  _modules.push_back(std::move(module));
+}
 
 void Engine::RunFrame(double realDelta) {
   // 1. clocks

@@ -10,7 +10,8 @@
 //    6 per-frame hooks              12 deferred destroys
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/context.h"
+#include "engine/core/module.h"
 #include "engine/time/clock.h"
 
 #include <filesystem>
@@ -54,6 +55,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The running engine, for the game's components; engine code below app/ is handed what it
+  // needs instead. With no engine running it fails with one message and stops the program.
   static Engine& Current();
   static bool HasCurrent();
 
@@ -75,15 +78,19 @@ class Engine {
   void SetTrace(std::unique_ptr<TraceLog> trace);
   TraceLog* GetTrace() const { return _trace.get(); }
 
+  // What the services and modules are handed: the settings, the services and the modules.
+  EngineContext& Context() { return _context; }
+
   // The module of a type, or null.
   template <class T>
   T* Module() const {
-    for (auto& m : _modules) {
-      if (auto* t = dynamic_cast<T*>(m.get())) return t;
-    }
-    return nullptr;
+    return _context.modules.Find<T>();
   }
-  void AddModule(std::unique_ptr<EngineModule> module);
+  // A module made by hand (tests); it runs after the registered ones.
+  template <class T>
+  void AddModule(std::unique_ptr<T> module) {
+    AddModule(ModuleKey<T>(), std::move(module));
+  }
 
   // One frame of all phases; `realDelta` is the real time since the previous frame.
   void RunFrame(double realDelta);
@@ -98,21 +105,26 @@ class Engine {
   void Shutdown();
 
  private:
+  void AddModule(size_t key, std::unique_ptr<EngineModule> module);
+
   EngineConfig _config;
   FrameClock _clock;
   std::unique_ptr<TraceLog> _trace;
   // Declared first so that it outlives the modules, whose threads may still post to it.
   std::unique_ptr<MainThreadQueue> _mainQueue;
   std::unique_ptr<AssetStore> _assets;
-  std::unique_ptr<ObjectSystem> _objects;
-  std::unique_ptr<SceneSystem> _scenes;
+  // The routine runner and the delayed calls outlive the objects that use them.
   std::unique_ptr<RoutineScheduler> _routines;
   std::unique_ptr<DelayedCalls> _calls;
+  std::unique_ptr<ObjectSystem> _objects;
+  std::unique_ptr<SceneSystem> _scenes;
   std::unique_ptr<Input> _input;
   std::unique_ptr<Preferences> _prefs;
   std::unique_ptr<SaveFileStore> _saves;
   std::vector<std::unique_ptr<EngineModule>> _modules;
+  EngineContext _context;
   Engine* _previous = nullptr;
+  EngineContext* _previousContext = nullptr;
   int _phase = 0;
   bool _quitRequested = false;
   bool _shutDown = false;

@@ -133,6 +133,7 @@ std::unique_ptr<AppWindow> AppWindow::Open(const WindowOptions& options, std::st
   }
   w->UpdateSize(nullptr);
   g_window = w.get();
+  w->MakeCurrent();
   Log::Info("Window of {}x{} pixels ({} video driver)", w->_width, w->_height, driver);
   return w;
 }

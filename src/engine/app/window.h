@@ -5,15 +5,14 @@
 // screenshot into the data folder. FramePacer sleeps the rest of a frame at the target rate.
 #pragma once
 
+#include "engine/render/surface.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-union SDL_Event;
-struct SDL_Window;
 
 namespace vd {
 
@@ -28,33 +27,28 @@ struct WindowOptions {
   bool multisample = false;  // the renderer smooths edges in its own framebuffer
 };
 
-class AppWindow {
+class AppWindow final : public DrawSurface {
  public:
   enum class Failure { None, NoDisplay, NoContext };
 
   // Opens the window and makes its context current; null with `error` and the kind of failure.
   static std::unique_ptr<AppWindow> Open(const WindowOptions& options, std::string& error, Failure& failure);
-  ~AppWindow();
-  AppWindow(const AppWindow&) = delete;
-  AppWindow& operator=(const AppWindow&) = delete;
+  ~AppWindow() override;
 
   static AppWindow* Current();
 
   // Framebuffer size in pixels.
   int Width() const { return _width; }
   int Height() const { return _height; }
-  SDL_Window* Handle() const { return _window; }
-  void* GlContext() const { return _context; }
+  SDL_Window* Handle() const override { return _window; }
+  void* GlContext() const override { return _context; }
 
   // Feeds this frame's SDL events into the engine.
   void PumpEvents(Engine& engine);
-  void Swap();
+  void Swap() override;
 
-  // Sees every SDL event first (the overlay); returning true keeps pointer presses and moves
-  // from the game (releases always go through, so no finger stays down).
-  using EventHook = std::function<bool(const SDL_Event&)>;
-  int AddEventHook(EventHook hook);
-  void RemoveEventHook(int id);
+  int AddEventHook(EventHook hook) override;
+  void RemoveEventHook(int id) override;
 
  private:
   AppWindow() = default;

@@ -8,6 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/serial/context.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -3,9 +3,11 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
+#include "engine/time/clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +21,8 @@ namespace {
 constexpr int kBlockFrames = 4096;
 }  // namespace
 
-AudioModule::AudioModule(Engine& engine) : _engine(engine) {
-  _device = OpenAudioDevice(!engine.Config().headless, _voices);
+AudioModule::AudioModule(EngineContext& context) : _context(context) {
+  _device = OpenAudioDevice(!context.headless, _voices);
 }
 
 AudioModule::~AudioModule() {
@@ -29,7 +31,7 @@ AudioModule::~AudioModule() {
   StopRecording();
 }
 
-AudioModule* AudioModule::Current() { return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr; }
+AudioModule* AudioModule::Current() { return FindRunningModule<AudioModule>(); }
 
 void AudioModule::OnShutdown() {
   if (_device && _device->PullsSamples()) _device = std::make_unique<NullAudioDevice>(_voices.SampleRate());
@@ -129,7 +131,7 @@ void AudioModule::OnFrameEnd() {
 }
 
 void AudioModule::MixFrame() {
-  _framesDue += static_cast<double>(_engine.Clock().UnscaledDelta()) * _voices.SampleRate();
+  _framesDue += static_cast<double>(_context.clock->UnscaledDelta()) * _voices.SampleRate();
   const int64_t frames = static_cast<int64_t>(std::floor(_framesDue));
   if (frames <= 0) return;
   _framesDue -= static_cast<double>(frames);

@@ -8,8 +8,8 @@
 // would be heard over the last frame.
 #pragma once
 
-#include "engine/app/engine.h"
 #include "engine/audio/audio_device.h"
+#include "engine/core/module.h"
 #include "engine/audio/voice_mixer.h"
 #include "engine/core/math.h"
 #include "engine/object/handle.h"
@@ -28,7 +28,7 @@ class MixerGroup;
 
 class AudioModule : public EngineModule {
  public:
-  explicit AudioModule(Engine& engine);
+  explicit AudioModule(EngineContext& context);
   ~AudioModule() override;
 
   // The module of the current engine, or null.
@@ -81,7 +81,7 @@ class AudioModule : public EngineModule {
     int bus;
   };
 
-  Engine& _engine;
+  EngineContext& _context;
   VoiceMixer _voices;
   std::unique_ptr<AudioDevice> _device;
   std::vector<AudioSource*> _sources;

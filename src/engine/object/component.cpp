@@ -1,6 +1,5 @@
 #include "engine/object/component.h"
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
@@ -14,10 +13,10 @@ Component::~Component() = default;
 Transform& Component::GetTransform() const { return _object->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {
-  if (Engine::HasCurrent()) {
-    Engine::Current().Objects().SetEnabled(*this, enabled);
+  if (_object) {
+    _object->System().SetEnabled(*this, enabled);
   } else {
-    _enabled = enabled;
+    _enabled = enabled;  // not on an object yet
   }
 }
 
@@ -28,14 +27,14 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     Log::Warning("Routine not started: '{}' is not active", _object->Name());
     return {};
   }
-  return Engine::Current().Routines().Start(std::move(routine), this);
+  return _object->System().Routines().Start(std::move(routine), this);
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-  if (auto s = handle.State().lock()) Engine::Current().Routines().Stop(s);
+  if (auto s = handle.State().lock()) _object->System().Routines().Stop(s);
 }
 
-void Component::StopAllRoutines() { Engine::Current().Routines().StopAll(this); }
+void Component::StopAllRoutines() { _object->System().Routines().StopAll(this); }
 
 void Component::CallLater(std::string_view method, float delay) {
   const TypeInfo* t = Type();
@@ -43,15 +42,15 @@ void Component::CallLater(std::string_view method, float delay) {
     Log::Warning("{} has no method '{}' to call later", TypeName(), method);
     return;
   }
-  Engine::Current().Calls().Schedule(this, method, delay);
+  _object->System().Calls().Schedule(this, method, delay);
 }
 
-void Component::CancelCall(std::string_view method) { Engine::Current().Calls().Cancel(this, method); }
+void Component::CancelCall(std::string_view method) { _object->System().Calls().Cancel(this, method); }
 
-void Component::CancelAllCalls() { Engine::Current().Calls().CancelAll(this); }
+void Component::CancelAllCalls() { _object->System().Calls().CancelAll(this); }
 
 bool Component::IsCallPending(std::string_view method) const {
-  return Engine::Current().Calls().IsPending(this, method);
+  return _object->System().Calls().IsPending(this, method);
 }
 
 bool Component::CallByName(std::string_view method, const MethodArg& arg) {

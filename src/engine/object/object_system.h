@@ -1,5 +1,8 @@
 // ObjectSystem: owns every scene object, runs the lifecycle hooks, dispatches the per-frame
 // hooks in rank-then-creation order and carries out deferred destruction.
+//
+// Files: object_system.cpp (the registry), object_activation.cpp (activation, enable, parent),
+// object_destruction.cpp (destruction), object_dispatch.cpp (hook lists and broadcasts).
 #pragma once
 
 #include "engine/object/scene_object.h"
@@ -13,11 +16,17 @@ namespace vd {
 
 class Scene;
 class TraceLog;
+class RoutineScheduler;
+class DelayedCalls;
 
 class ObjectSystem {
  public:
-  ObjectSystem();
+  // The routines and delayed calls that its components start; they stop with their hosts.
+  ObjectSystem(RoutineScheduler& routines, DelayedCalls& calls);
   ~ObjectSystem();
+
+  RoutineScheduler& Routines() const { return _routines; }
+  DelayedCalls& Calls() const { return _calls; }
 
   // A new object at the root of `scene` (or under `parent`), active, with only a transform
   // (of the given transform type). Reachable by find-by-type at once.
@@ -103,6 +112,8 @@ class ObjectSystem {
 
  private:
 
+  RoutineScheduler& _routines;
+  DelayedCalls& _calls;
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::unordered_map<int, SceneObject*> _byId;
   std::vector<std::unique_ptr<SceneObject>> _graveyard;

@@ -1,6 +1,5 @@
 #include "engine/object/scene_object.h"
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/object/object_system.h"
 
@@ -38,17 +37,9 @@ void SceneObject::SetLayer(int layer) {
   _layer = layer;
 }
 
-void SceneObject::SetActive(bool active) {
-  if (Engine::HasCurrent()) {
-    Engine::Current().Objects().SetActive(*this, active);
-  } else {
-    _activeSelf = active;
-  }
-}
+void SceneObject::SetActive(bool active) { _system->SetActive(*this, active); }
 
-Component* SceneObject::AddComponent(const TypeInfo& type) {
-  return Engine::Current().Objects().AddComponent(*this, type);
-}
+Component* SceneObject::AddComponent(const TypeInfo& type) { return _system->AddComponent(*this, type); }
 
 Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {
   for (auto& c : _components) {

@@ -13,6 +13,7 @@
 namespace vd {
 
 class Scene;
+class ObjectSystem;
 
 // The tags of the project; an object carries one.
 namespace tags {
@@ -102,6 +103,7 @@ class SceneObject final : public EngineObject {
   }
 
   SceneObject* ParentObject() const;
+  ObjectSystem& System() const { return *_system; }
 
  private:
   friend class ObjectSystem;
@@ -121,6 +123,7 @@ class SceneObject final : public EngineObject {
     }
   }
 
+  ObjectSystem* _system = nullptr;  // the one that made it
   Transform* _transform = nullptr;
   Scene* _scene = nullptr;
   std::string _tag = tags::kUntagged;

@@ -1,10 +1,9 @@
 #include "engine/object/transform.h"
 
-#include "engine/app/engine.h"
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
+#include "engine/object/scene_roots.h"
 #include "engine/object/type_builder.h"
-#include "engine/scene/scene.h"
 
 namespace vd {
 
@@ -127,7 +126,7 @@ void Transform::LookAt(Vec3 worldTarget, Vec3 up) {
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
-  Engine::Current().Objects().SetParent(*this, parent, keepWorld);
+  GetObject().System().SetParent(*this, parent, keepWorld);
 }
 
 Transform* Transform::Root() {

@@ -14,8 +14,8 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/world_helpers.h"
 
-#include "engine/app/engine.h"
 #include "engine/asset/asset_store.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/object/scene_object.h"
@@ -329,9 +329,9 @@ void PhysicsWorld::Impl::SetGravity(Vec3 g) {
 
 // --- PhysicsWorld ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(EngineContext& context) : _context(context), _impl(std::make_unique<Impl>()) {
   std::string error;
-  auto text = engine.Assets().ReadText("physics.json", error);
+  auto text = context.assets->ReadText("physics.json", error);
   if (!text) return;  // optional
   LayerMatrix m;
   m.Load(*text, "physics.json");
@@ -350,7 +350,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_un
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Current() {
-  return Engine::HasCurrent() ? Engine::Current().Module<PhysicsWorld>() : nullptr;
+  return FindRunningModule<PhysicsWorld>();
 }
 
 Vec3 PhysicsWorld::Gravity() const { return _impl->gravity; }
@@ -420,7 +420,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   const auto start = std::chrono::steady_clock::now();
   _impl->Step(dt);
   _impl->lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (TraceLog* trace = _engine.GetTrace(); trace && _impl->toDynamicLastStep > 0) {
+  if (TraceLog* trace = _context.trace; trace && _impl->toDynamicLastStep > 0) {
     trace->BodiesToDynamic(_impl->toDynamicLastStep);
   }
 }

@@ -23,7 +23,7 @@
 // Queries (ray casts, overlaps) see the transforms as they are at the time of the call.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/core/math.h"
 #include "engine/physics/layer_matrix.h"
 
@@ -33,7 +33,6 @@
 
 namespace vd {
 
-class Engine;
 class Collider;
 class RigidBody;
 class SceneObject;
@@ -55,7 +54,7 @@ class PhysicsWorld final : public EngineModule {
  public:
   static constexpr float kDefaultRayDistance = 1.0e6f;
 
-  explicit PhysicsWorld(Engine& engine);
+  explicit PhysicsWorld(EngineContext& context);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -108,7 +107,7 @@ class PhysicsWorld final : public EngineModule {
   Impl& Internal() { return *_impl; }
 
  private:
-  Engine& _engine;
+  EngineContext& _context;
   std::unique_ptr<Impl> _impl;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/render/camera.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/input/input.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
@@ -43,8 +43,8 @@ void Camera::OnDisable() {
 }
 
 float Camera::Aspect() const {
-  if (!Engine::HasCurrent()) return 9.0f / 16.0f;
-  const Input& in = Engine::Current().GetInput();
+  if (!HasCurrentContext()) return 9.0f / 16.0f;
+  const Input& in = *CurrentContext("Camera::Aspect").input;
   return in.ScreenHeight() > 0 ? static_cast<float>(in.ScreenWidth()) / static_cast<float>(in.ScreenHeight()) : 1.0f;
 }
 
@@ -66,8 +66,8 @@ Mat4 Camera::ProjectionMatrix() const { return ProjectionFor(_fieldOfView, Aspec
 
 namespace {
 Vec2 ScreenSize() {
-  if (!Engine::HasCurrent()) return {1, 1};
-  const Input& in = Engine::Current().GetInput();
+  if (!HasCurrentContext()) return {1, 1};
+  const Input& in = *CurrentContext("Camera").input;
   return {std::max(1, in.ScreenWidth()), std::max(1, in.ScreenHeight())};
 }
 }  // namespace

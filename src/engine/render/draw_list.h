@@ -122,6 +122,7 @@ struct FrameData {
   std::vector<MeshBatch> batches;
   size_t instanceCount = 0;
   DrawList world;  // sorted back to front, drawn after the meshes with depth test
+  DrawList onTop;  // world items drawn over the whole world, back to front, without depth test
   std::vector<DebugLineVertex> lines;
   DrawList screen;  // UI, in pixels with y up, drawn last
 
@@ -129,6 +130,7 @@ struct FrameData {
     batches.clear();
     instanceCount = 0;
     world.Clear();
+    onTop.Clear();
     lines.clear();
     screen.Clear();
   }

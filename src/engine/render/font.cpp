@@ -1,6 +1,6 @@
 #include "engine/render/font.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 
@@ -77,10 +77,10 @@ Font* Font::Placeholder() {
 }
 
 Font* Font::Default() {
-  if (!Engine::HasCurrent()) return Placeholder();
+  if (!HasCurrentContext()) return Placeholder();
   static std::vector<std::filesystem::path> lastDirs;
   static Font* last = nullptr;
-  auto& assets = Engine::Current().Assets();
+  AssetStore& assets = *CurrentContext("Font::Default").assets;
   if (last && lastDirs == assets.ContentDirs()) return last;
   std::string error = assets.NotFoundText();
   std::shared_ptr<Font> f;

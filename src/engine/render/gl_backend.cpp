@@ -497,6 +497,8 @@ void GlBackend::Draw(const FrameData& frame) {
     glDepthMask(GL_FALSE);
     DrawList(frame.world, frame.view.viewProjection);
     DrawLines(frame);
+    glDisable(GL_DEPTH_TEST);
+    DrawList(frame.onTop, frame.view.viewProjection);
     glDepthMask(GL_TRUE);
   }
 

@@ -1,10 +1,11 @@
 #include "engine/render/overlay_module.h"
 
-#include "engine/app/engine.h"
-#include "engine/app/window.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/render_module.h"
+#include "engine/render/surface.h"
+#include "engine/time/clock.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -21,7 +22,7 @@ namespace vd {
 
 VD_ENGINE_MODULE(OverlayModule, OverlayModule::kRank);
 
-OverlayModule::OverlayModule(Engine& engine) : _engine(engine) {
+OverlayModule::OverlayModule(EngineContext& engine) : _engine(engine) {
   IMGUI_CHECKVERSION();
   _previous = ImGui::GetCurrentContext();
   _context = ImGui::CreateContext();
@@ -31,8 +32,8 @@ OverlayModule::OverlayModule(Engine& engine) : _engine(engine) {
   io.LogFilename = nullptr;
   // ImGui's own face first: the first font on the atlas is every window's font.
   io.Fonts->AddFontDefault();
-  RenderModule* render = engine.Module<RenderModule>();
-  AppWindow* window = AppWindow::Current();
+  RenderModule* render = engine.modules.Find<RenderModule>();
+  DrawSurface* window = DrawSurface::Current();
   if (render && render->HasGpu() && window) {
     if (ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext()) && ImGui_ImplOpenGL3_Init("#version 300 es")) {
       _gpu = true;
@@ -62,7 +63,7 @@ OverlayModule::~OverlayModule() {
   ImGui::SetCurrentContext(_context);
   if (_inFrame) ImGui::EndFrame();
   if (_gpu) {
-    if (AppWindow* w = AppWindow::Current()) w->RemoveEventHook(_hook);
+    if (DrawSurface* w = DrawSurface::Current()) w->RemoveEventHook(_hook);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
   }
@@ -71,8 +72,7 @@ OverlayModule::~OverlayModule() {
 }
 
 OverlayModule* OverlayModule::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<OverlayModule>();
+  return FindRunningModule<OverlayModule>();
 }
 
 bool OverlayModule::WantsPointer() const {
@@ -139,9 +139,9 @@ void OverlayModule::OnBeginOverlay() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
   } else {
-    const Input& in = _engine.GetInput();
+    const Input& in = *_engine.input;
     io.DisplaySize = ImVec2(static_cast<float>(std::max(1, in.ScreenWidth())), static_cast<float>(std::max(1, in.ScreenHeight())));
-    io.DeltaTime = std::max(1e-4f, _engine.Clock().UnscaledDelta());
+    io.DeltaTime = std::max(1e-4f, _engine.clock->UnscaledDelta());
   }
   ImGui::NewFrame();
   _inFrame = true;

@@ -3,7 +3,7 @@
 // keeps an ImGui context that lays widgets out and draws nothing, so overlay code runs in tests.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 
 #include <filesystem>
 #include <map>
@@ -15,13 +15,12 @@ struct ImFont;
 
 namespace vd {
 
-class Engine;
 
 class OverlayModule : public EngineModule {
  public:
   static constexpr int kRank = 950;
 
-  explicit OverlayModule(Engine& engine);
+  explicit OverlayModule(EngineContext& context);
   ~OverlayModule() override;
 
   static OverlayModule* Current();
@@ -42,7 +41,7 @@ class OverlayModule : public EngineModule {
   void OnEndOverlay() override;
 
  private:
-  Engine& _engine;
+  EngineContext& _engine;
   ImGuiContext* _context = nullptr;
   ImGuiContext* _previous = nullptr;
   bool _gpu = false;

@@ -5,11 +5,12 @@
 // end: OpenGL ES 3 in a window, or the null back end when headless. Screenshots are written
 // after the frame is drawn.
 //
-// Sections of render_module.cpp: registries, view and blending, meshes and visibility, world
-// sprites/text/particles, frame end (screenshots, presentation).
+// Files: render_module.cpp (set-up, registries, the frame, frame end: screenshots and
+// presentation), render_view.cpp (view, blending, visibility), render_meshes.cpp (mesh
+// batches), render_world.cpp (world sprites, text labels, particles).
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/object/handle.h"
 #include "engine/render/backend.h"
 #include "engine/render/draw_list.h"
@@ -22,7 +23,6 @@
 
 namespace vd {
 
-class Engine;
 class Camera;
 class DirectionalLight;
 class Renderer;
@@ -34,7 +34,7 @@ class RenderModule : public EngineModule {
  public:
   static constexpr int kRank = 900;
 
-  explicit RenderModule(Engine& engine);
+  explicit RenderModule(EngineContext& context);
   ~RenderModule() override;
 
   // The module of the current engine, or null.
@@ -105,7 +105,7 @@ class RenderModule : public EngineModule {
   void SetVisible(Renderer& r, bool visible);
   bool InView(const Vec3& center, float radius) const;
 
-  Engine& _engine;
+  EngineContext& _context;
   std::unique_ptr<RenderBackend> _backend;
   FrameData _frame;
   Stats _stats;

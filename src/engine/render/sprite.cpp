@@ -1,6 +1,6 @@
 #include "engine/render/sprite.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/object/type_builder.h"
@@ -94,10 +94,11 @@ Sprite* AsSprite(Asset* a) {
 
 Sprite* Sprite::Load(std::string_view path) {
   std::string error = "no engine is running";
-  if (Engine::HasCurrent()) {
-    if (auto a = Engine::Current().Assets().Acquire(path, error)) {
+  if (HasCurrentContext()) {
+    AssetStore& assets = *CurrentContext("Sprite::Load").assets;
+    if (auto a = assets.Acquire(path, error)) {
       if (Sprite* s = AsSprite(a.get())) {
-        Engine::Current().Assets().Load<Asset>(path);  // pins it for the run
+        assets.Load<Asset>(path);  // pins it for the run
         return s;
       }
       error = "it is not an image or a sprite";

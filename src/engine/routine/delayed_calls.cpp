@@ -1,9 +1,9 @@
 #include "engine/routine/delayed_calls.h"
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/object/component.h"
 #include "engine/object/scene_object.h"
+#include "engine/time/clock.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,9 +11,8 @@
 namespace vd {
 
 void DelayedCalls::Schedule(Component* target, std::string_view method, float delay) {
-  auto& clock = Engine::Current().Clock();
-  _calls.push_back({Ref<Component>(target), target, std::string(method), clock.Now() + delay,
-                    clock.Frame(), _order++});
+  _calls.push_back({Ref<Component>(target), target, std::string(method), _clock.Now() + delay,
+                    _clock.Frame(), _order++});
 }
 
 void DelayedCalls::Cancel(const Component* target, std::string_view method) {

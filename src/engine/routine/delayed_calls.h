@@ -12,9 +12,13 @@
 namespace vd {
 
 class Component;
+class FrameClock;
 
 class DelayedCalls {
  public:
+  // Delays are counted on `clock`'s game time.
+  explicit DelayedCalls(const FrameClock& clock) : _clock(clock) {}
+
   void Schedule(Component* target, std::string_view method, float delay);
   void Cancel(const Component* target, std::string_view method);
   void CancelAll(const Component* target);
@@ -32,6 +36,7 @@ class DelayedCalls {
     unsigned long long frame;
     unsigned long long order;
   };
+  const FrameClock& _clock;
   std::vector<Call> _calls;
   unsigned long long _order = 0;
 };

@@ -1,17 +1,14 @@
 #include "engine/routine/routine.h"
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/object/component.h"
+#include "engine/time/clock.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace vd {
 namespace {
-
-RoutineScheduler& Scheduler() { return Engine::Current().Routines(); }
-const FrameClock& Clock() { return Engine::Current().Clock(); }
 
 RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
 
@@ -42,12 +39,12 @@ Routine::~Routine() {
 
 bool Routine::await_suspend(Handle waiter) {
   RoutineState& w = StateOf(waiter);
-  RoutineHandle child = Scheduler().Start(std::move(*this), w.host);
+  RoutineHandle child = w.scheduler->Start(std::move(*this), w.host);
   if (!child.IsRunning()) return false;  // finished in its first step: go on at once
   auto cs = child.State().lock();
   w.wait = WaitKind::Routine;
   w.child = cs;
-  cs->waiters.push_back(Scheduler().Find(&w));
+  cs->waiters.push_back(w.scheduler->Find(&w));
   return true;
 }
 
@@ -57,9 +54,7 @@ bool RoutineHandle::IsRunning() const {
 }
 
 void RoutineHandle::Stop() {
-  if (auto s = _state.lock()) {
-    if (Engine::HasCurrent()) Scheduler().Stop(s);
-  }
+  if (auto s = _state.lock()) s->scheduler->Stop(s);
 }
 
 bool RoutineHandle::await_suspend(Routine::Handle waiter) {
@@ -68,48 +63,48 @@ bool RoutineHandle::await_suspend(Routine::Handle waiter) {
   RoutineState& w = StateOf(waiter);
   w.wait = WaitKind::Routine;
   w.child = cs;
-  cs->waiters.push_back(Scheduler().Find(&w));
+  cs->waiters.push_back(w.scheduler->Find(&w));
   return true;
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Seconds;
-  s.waitFrame = Clock().Frame();
-  s.until = Clock().Now() + seconds;
+  s.waitFrame = s.scheduler->_clock.Frame();
+  s.until = s.scheduler->_clock.Now() + seconds;
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::RealSeconds;
-  s.waitFrame = Clock().Frame();
-  s.until = Clock().RealNow() + seconds;
+  s.waitFrame = s.scheduler->_clock.Frame();
+  s.until = s.scheduler->_clock.RealNow() + seconds;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Frame;
-  s.waitFrame = Clock().Frame();
+  s.waitFrame = s.scheduler->_clock.Frame();
 }
 
 void EndOfFrame::await_suspend(Routine::Handle h) const {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::EndOfFrame;
-  s.waitFrame = Clock().Frame();
-  Scheduler()._endOfFrame.push_back(Scheduler().Find(&s));
+  s.waitFrame = s.scheduler->_clock.Frame();
+  s.scheduler->_endOfFrame.push_back(s.scheduler->Find(&s));
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Until;
-  s.waitFrame = Clock().Frame();
+  s.waitFrame = s.scheduler->_clock.Frame();
   s.predicate = std::move(predicate);
 }
 
 void WaitOperation::await_suspend(Routine::Handle h) {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Operation;
-  s.waitFrame = Clock().Frame();
+  s.waitFrame = s.scheduler->_clock.Frame();
   s.operation = std::move(operation);
 }
 
@@ -122,6 +117,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, EngineObject* host) {
   if (!h) return {};
   auto state = std::make_shared<RoutineState>();
   state->handle = h;
+  state->scheduler = this;
   state->host = host;
   if (host) state->hostLife = host->Life();
   h.promise().state = state.get();

@@ -23,6 +23,7 @@ namespace vd {
 
 class Component;
 class EngineObject;
+class FrameClock;
 struct RoutineState;
 class RoutineScheduler;
 
@@ -94,6 +95,7 @@ enum class WaitKind { None, Frame, Seconds, RealSeconds, EndOfFrame, Until, Rout
 
 struct RoutineState {
   Routine::Handle handle;
+  RoutineScheduler* scheduler = nullptr;  // the one that started it
   EngineObject* host = nullptr;     // the hosting component; the scheduler stops routines before it goes
   std::weak_ptr<detail::LifeBlock> hostLife;
   WaitKind wait = WaitKind::None;
@@ -158,10 +160,11 @@ struct WaitOperation {
   void await_resume() const noexcept {}
 };
 
-// Owns every running routine and resumes them in frame phases 7 and 11.
+// Owns every running routine and resumes them in frame phases 7 and 11; the waits read the
+// frame and the times of `clock`.
 class RoutineScheduler {
  public:
-  RoutineScheduler() = default;
+  explicit RoutineScheduler(const FrameClock& clock) : _clock(clock) {}
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -195,6 +198,7 @@ class RoutineScheduler {
   std::shared_ptr<RoutineState> Find(const RoutineState* raw) const;
   void Sweep();
 
+  const FrameClock& _clock;
   std::vector<std::shared_ptr<RoutineState>> _routines;
   std::vector<std::weak_ptr<RoutineState>> _endOfFrame;
   int _resumeDepth = 0;

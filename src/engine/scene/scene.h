@@ -5,6 +5,7 @@
 // completion callback. A survival area holds the objects marked to survive scene loads.
 #pragma once
 
+#include "engine/object/scene_roots.h"
 #include "engine/routine/routine.h"
 #include "engine/serial/context.h"
 
@@ -24,27 +25,6 @@ class Prefab;
 class AssetStore;
 class ObjectSystem;
 class TraceLog;
-
-class Scene {
- public:
-  const std::string& Name() const { return _name; }
-  int BuildIndex() const { return _buildIndex; }
-  int Handle() const { return _handle; }
-  bool IsLoaded() const { return _loaded; }
-  bool IsSurvivalArea() const { return _survival; }
-  const std::vector<SceneObject*>& Roots() const { return _roots; }
-
- private:
-  friend class SceneSystem;
-  friend class ObjectSystem;
-  std::string _name;
-  int _buildIndex = -1;
-  int _handle = 0;
-  bool _loaded = false;
-  bool _survival = false;
-  std::vector<SceneObject*> _roots;
-  std::vector<std::shared_ptr<Asset>> _assets;  // every asset its objects reference
-};
 
 class SceneOperation : public AsyncOperation {
  public:

@@ -1,40 +1,48 @@
 #include "engine/scene/world.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/object/object_system.h"
 #include "engine/scene/scene.h"
+#include "engine/time/clock.h"
 
 namespace vd {
 
 SceneObject* CreateObject(std::string_view name, Transform* parent) {
-  Engine& e = Engine::Current();
-  return e.Objects().Create(name, e.Scenes().ActiveScene(), parent);
+  EngineContext& e = CurrentContext("CreateObject");
+  return e.objects->Create(name, e.scenes->ActiveScene(), parent);
 }
 
-void Destroy(SceneObject* object) { Engine::Current().Objects().Destroy(object); }
-void Destroy(Component* component) { Engine::Current().Objects().Destroy(component); }
+// An object is destroyed by the system that made it.
+void Destroy(SceneObject* object) {
+  if (object) object->System().Destroy(object);
+}
+void Destroy(Component* component) {
+  if (component) component->GetObject().System().Destroy(component);
+}
 
 void DestroyAfter(SceneObject* object, float seconds) {
-  Engine& e = Engine::Current();
-  e.Objects().DestroyAfter(object, seconds, e.Clock().Now());
+  EngineContext& e = CurrentContext("DestroyAfter");
+  e.objects->DestroyAfter(object, seconds, e.clock->Now());
 }
 
-void DestroyImmediately(SceneObject* object) { Engine::Current().Objects().DestroyImmediately(object); }
+void DestroyImmediately(SceneObject* object) {
+  if (object) object->System().DestroyImmediately(object);
+}
 
-void SurviveSceneLoads(SceneObject* object) { Engine::Current().Scenes().SurviveSceneLoads(object); }
+void SurviveSceneLoads(SceneObject* object) { CurrentContext("SurviveSceneLoads").scenes->SurviveSceneLoads(object); }
 
 SceneObject* Instantiate(const Prefab& prefab, Transform* parent) {
-  return Engine::Current().Scenes().Instantiate(prefab, parent);
+  return CurrentContext("Instantiate").scenes->Instantiate(prefab, parent);
 }
 
 SceneObject* Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
-  SceneObject* o = Engine::Current().Scenes().Instantiate(prefab, parent);
+  SceneObject* o = Instantiate(prefab, parent);
   if (o) o->GetTransform().SetPositionAndRotation(position, rotation);
   return o;
 }
 
 SceneObject* Clone(const SceneObject& original, Transform* parent) {
-  return Engine::Current().Scenes().Clone(original, parent);
+  return CurrentContext("Clone").scenes->Clone(original, parent);
 }
 
 namespace {
@@ -52,8 +60,8 @@ bool Visit(SceneObject& o, const std::function<bool(Component&)>& visit) {
 }  // namespace
 
 void ForEachActiveComponent(const std::function<bool(Component&)>& visit) {
-  if (!Engine::HasCurrent()) return;
-  for (Scene* s : Engine::Current().Scenes().SearchOrder()) {
+  if (!HasCurrentContext()) return;
+  for (Scene* s : CurrentContext("find-by-type").scenes->SearchOrder()) {
     for (SceneObject* root : s->Roots()) {
       if (!Visit(*root, visit)) return;
     }

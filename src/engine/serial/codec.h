@@ -9,6 +9,8 @@
 #include "engine/object/scene_object.h"
 #include "engine/serial/context.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cstdint>
 #include <string>

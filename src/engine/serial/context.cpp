@@ -1,12 +1,12 @@
 #include "engine/serial/context.h"
 
-#include "engine/app/engine.h"
 #include "engine/asset/asset_store.h"
 #include "engine/object/object_system.h"
 
 namespace vd {
 
-LoadContext::LoadContext(std::string file, AssetStore* assets) : _file(std::move(file)), _assets(assets) {}
+LoadContext::LoadContext(std::string file, AssetStore* assets, const ObjectSystem* objects)
+    : _file(std::move(file)), _assets(assets), _objects(objects) {}
 
 std::string LoadContext::Where() const {
   std::string s = _file;
@@ -37,9 +37,9 @@ void LoadContext::NoteUsedAsset(const std::shared_ptr<Asset>& asset) {
 
 SceneObject* LoadContext::ResolveObject(const std::string& fullId) const {
   if (!fullId.empty() && fullId[0] == '@') {
-    if (!Engine::HasCurrent()) return nullptr;
+    if (!_objects) return nullptr;
     try {
-      return Engine::Current().Objects().FindByInstanceId(std::stoi(fullId.substr(1)));
+      return _objects->FindByInstanceId(std::stoi(fullId.substr(1)));
     } catch (...) {
       return nullptr;
     }

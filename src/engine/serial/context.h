@@ -2,7 +2,7 @@
 // component, field), how references to objects and assets resolve.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -16,6 +16,7 @@ namespace vd {
 
 class Asset;
 class AssetStore;
+class ObjectSystem;
 class SceneObject;
 class EngineObject;
 
@@ -28,7 +29,8 @@ class LoadError : public std::runtime_error {
 
 class LoadContext {
  public:
-  LoadContext(std::string file, AssetStore* assets);
+  // `objects` resolves references to live objects ("@<instance id>"); null: none resolve.
+  LoadContext(std::string file, AssetStore* assets, const ObjectSystem* objects = nullptr);
 
   // Throws a LoadError naming the file and the current object, component and field.
   [[noreturn]] void Fail(std::string_view message) const;
@@ -68,6 +70,7 @@ class LoadContext {
  private:
   std::string _file;
   AssetStore* _assets;
+  const ObjectSystem* _objects;
   std::vector<std::string> _where;
   std::vector<std::shared_ptr<Asset>> _usedAssets;
   std::unordered_map<std::string, SceneObject*>* _ids = nullptr;

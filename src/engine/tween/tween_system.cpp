@@ -4,9 +4,10 @@
 //   3. handles and sequences
 #include "engine/tween/tween_system.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/core/fail.h"
 #include "engine/core/log.h"
+#include "engine/time/clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,11 +223,11 @@ using detail::TweenRecord;
 
 // --- 2. the module -------------------------------------------------------------------------
 
-TweenSystem::TweenSystem(Engine& engine) : _engine(engine) {}
+TweenSystem::TweenSystem(EngineContext& context) : _context(context) {}
 TweenSystem::~TweenSystem() = default;
 
 TweenSystem* TweenSystem::Current(const char* caller) {
-  TweenSystem* system = Engine::HasCurrent() ? Engine::Current().Module<TweenSystem>() : nullptr;
+  TweenSystem* system = FindRunningModule<TweenSystem>();
   if (!system) Log::Warning("{}: no running engine with value animations", caller);
   return system;
 }
@@ -263,8 +264,8 @@ bool TweenSystem::Adopt(const std::shared_ptr<TweenRecord>& seq, const TweenHand
 }
 
 void TweenSystem::OnTweenPhase() {
-  const double gameDelta = _engine.Clock().Delta();
-  const double realDelta = _engine.Clock().UnscaledDelta();
+  const double gameDelta = _context.clock->Delta();
+  const double realDelta = _context.clock->UnscaledDelta();
   // Animations started by callbacks of this advance wait for the next one.
   _pass = _running;
   for (auto& r : _pass) {

@@ -4,7 +4,7 @@
 // engine.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/tween/tween_record.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace vd {
 
 class TweenSystem final : public EngineModule {
  public:
-  explicit TweenSystem(Engine& engine);
+  explicit TweenSystem(EngineContext& context);
   ~TweenSystem() override;
 
   // The running engine's system, or null (with a warning naming `caller`).
@@ -32,7 +32,7 @@ class TweenSystem final : public EngineModule {
   void OnShutdown() override;
 
  private:
-  Engine& _engine;
+  EngineContext& _context;
   std::vector<std::shared_ptr<detail::TweenRecord>> _running;
   std::vector<std::shared_ptr<detail::TweenRecord>> _pass;  // the ones this advance visits
 };

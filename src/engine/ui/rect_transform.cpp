@@ -1,7 +1,7 @@
 #include "engine/ui/ui_cast.h"
 #include "engine/ui/rect_transform.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/object/object_system.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
@@ -155,8 +155,8 @@ bool RectTransform::ContainsWorldPoint(Vec2 world) const {
 }
 
 SceneObject* CreateUIObject(std::string_view name, Transform* parent) {
-  Engine& e = Engine::Current();
-  return e.Objects().Create(name, e.Scenes().ActiveScene(), parent, &RectTransform::StaticType());
+  EngineContext& e = CurrentContext("CreateUIObject");
+  return e.objects->Create(name, e.scenes->ActiveScene(), parent, &RectTransform::StaticType());
 }
 
 }  // namespace vd

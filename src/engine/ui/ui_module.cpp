@@ -1,7 +1,7 @@
 #include "engine/ui/ui_cast.h"
 #include "engine/ui/ui_module.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/input/input.h"
 #include "engine/object/scene_object.h"
 #include "engine/render/render_module.h"
@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_group.h"
+#include "engine/time/clock.h"
 
 #include <algorithm>
 
@@ -24,12 +25,11 @@ namespace vd {
 
 VD_ENGINE_MODULE(UiModule, UiModule::kRank);
 
-UiModule::UiModule(Engine& engine) : _engine(engine) {}
+UiModule::UiModule(EngineContext& context) : _context(context) {}
 UiModule::~UiModule() = default;
 
 UiModule* UiModule::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<UiModule>();
+  return FindRunningModule<UiModule>();
 }
 
 bool IsPointerOverWidget(int fingerId) {
@@ -66,7 +66,7 @@ std::vector<Canvas*> UiModule::RootCanvases() const {
 }
 
 void UiModule::Layout() {
-  const Input& in = _engine.GetInput();
+  const Input& in = *_context.input;
   for (Canvas* c : RootCanvases()) {
     c->Fit(in.ScreenWidth(), in.ScreenHeight());
     if (c->GetRectTransform()) Walk(c->GetObject(), State{}, nullptr, true);
@@ -206,14 +206,14 @@ void UiModule::Emit(DrawList& out, Graphic& g, const UiGeometry& geo, const Stat
 }
 
 void UiModule::EnsureHits() {
-  if (_hitFrame == _engine.Clock().Frame()) return;
+  if (_hitFrame == _context.clock->Frame()) return;
   Layout();
   _hits.clear();
   _buttons.clear();
   for (Canvas* c : RootCanvases()) {
     if (c->GetRectTransform()) Walk(c->GetObject(), State{}, nullptr, false);
   }
-  _hitFrame = _engine.Clock().Frame();
+  _hitFrame = _context.clock->Frame();
 }
 
 Graphic* UiModule::WidgetAt(Vec2 p) {
@@ -231,7 +231,7 @@ Graphic* UiModule::WidgetAt(Vec2 p) {
 bool UiModule::IsPointOverWidget(Vec2 p) { return WidgetAt(p) != nullptr; }
 
 bool UiModule::IsPointerOverWidget(int fingerId) {
-  const Input& in = _engine.GetInput();
+  const Input& in = *_context.input;
   for (const Touch& t : in.Touches()) {
     if (t.fingerId == fingerId || (fingerId < 0 && t.fingerId == 0)) return IsPointOverWidget(t.position);
   }
@@ -268,8 +268,8 @@ float UiModule::CanvasScaleOf(const Component& c) const {
 }
 
 bool UiModule::RoutePointers() {
-  const Input& in = _engine.GetInput();
-  float dt = _engine.Clock().UnscaledDelta();
+  const Input& in = *_context.input;
+  float dt = _context.clock->UnscaledDelta();
   bool clicked = false;
   for (const Touch& t : in.Touches()) {
     // Drags of scroll views first: one that starts takes the finger from the button below.
@@ -367,12 +367,12 @@ void UiModule::OnBeforeFrameHooks() {
     _hitFrame = ~0ull;
     EnsureHits();
   }
-  float dt = _engine.Clock().UnscaledDelta();
+  float dt = _context.clock->UnscaledDelta();
   for (Button* b : _buttons) b->UpdateFeedback(dt);
 }
 
 void UiModule::OnRenderPhase() {
-  RenderModule* render = _engine.Module<RenderModule>();
+  RenderModule* render = _context.modules.Find<RenderModule>();
   if (!render) return;
   DrawList& out = render->ScreenList();
   out.Clear();
@@ -382,7 +382,7 @@ void UiModule::OnRenderPhase() {
   for (Canvas* c : RootCanvases()) {
     if (c->GetRectTransform()) Walk(c->GetObject(), State{}, &out, false);
   }
-  _hitFrame = _engine.Clock().Frame();
+  _hitFrame = _context.clock->Frame();
   out.EndCommand();
 }
 

@@ -8,7 +8,7 @@
 // pulse scale the drawing of their subtree, and a disabled button may grey it.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/core/math.h"
 #include "engine/object/handle.h"
 
@@ -21,7 +21,6 @@ namespace vd {
 
 using Mat3 = glm::mat3;
 
-class Engine;
 class Canvas;
 class Graphic;
 class Button;
@@ -35,7 +34,7 @@ class UiModule : public EngineModule {
  public:
   static constexpr int kRank = 800;
 
-  explicit UiModule(Engine& engine);
+  explicit UiModule(EngineContext& context);
   ~UiModule() override;
   static UiModule* Current();
 
@@ -84,7 +83,7 @@ class UiModule : public EngineModule {
   void Emit(DrawList& out, Graphic& g, const UiGeometry& geometry, const State& state);
   float CanvasScaleOf(const Component& c) const;
 
-  Engine& _engine;
+  EngineContext& _context;
   std::vector<Canvas*> _canvases;
   std::vector<Hit> _hits;
   std::vector<Button*> _buttons;

@@ -24,7 +24,8 @@ vd::Component* ComponentUtil::CopyComponent(const vd::Component& source, vd::Sce
   if (!copy) copy = destination.AddComponent(*type);
   if (!copy) return nullptr;
   vd::SaveContext save;
-  vd::LoadContext load("copy of " + type->name, &vd::Engine::Current().Assets());
+  vd::Engine& engine = vd::Engine::Current();
+  vd::LoadContext load("copy of " + type->name, &engine.Assets(), &engine.Objects());
   std::unordered_map<std::string, vd::SceneObject*> noIds;
   load.SetObjectTable(&noIds);
   for (const vd::FieldInfo* f : GetAllFields(type)) {

@@ -12,6 +12,10 @@ class ObjectUtils {
     if (T* t = object->GetComponent<T>()) return t;
     return object->AddComponent<T>();
   }
+  // Shows or hides an object (null: nothing), touching it only when that changes something.
+  static void SetShown(vd::SceneObject* object, bool shown) {
+    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+  }
   ObjectUtils() = delete;
 };
 

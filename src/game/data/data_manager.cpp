@@ -3,10 +3,13 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "engine/store/preferences.h"
 #include "engine/store/save_file_store.h"
 #include "game/core/event_manager.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace game {
 
@@ -33,6 +36,49 @@ bool DataManager::Save() {
   _lastSaveFailed = !vd::Engine::Current().Saves().Save(KEYDATA, nlohmann::json(_saveData.ToJson()));
   if (_lastSaveFailed) EventManager::OnSaveFailed.Invoke();
   return !_lastSaveFailed;
+}
+
+bool DataManager::SaveWithPrefs(const PrefEntries& prefs) {
+  for (const auto& [key, value] : prefs) _saveData.PendingPrefs[key] = value;
+  if (!Save()) return false;
+  FlushPendingPrefs();
+  return true;
+}
+
+void DataManager::FlushPendingPrefs() {
+  if (_saveData.PendingPrefs.empty()) return;
+  vd::Preferences& store = vd::Engine::Current().Prefs();
+  for (const auto& [key, value] : _saveData.PendingPrefs) {
+    if (const int* n = std::get_if<int>(&value)) {
+      store.SetInt(key, *n);
+    } else {
+      store.SetString(key, std::get<std::string>(value));
+    }
+  }
+  // Until the preferences are on disk the entries stay in the record, for the next start.
+  if (!store.Save()) {
+    vd::Log::Warning("DataManager: the preferences could not be written; {} entries stay with the progress record",
+                     _saveData.PendingPrefs.size());
+    return;
+  }
+  _saveData.PendingPrefs.clear();
+  Save();
+}
+
+bool DataManager::GrantCoins(int64_t coins, int64_t settlesOwed, const PrefEntries& prefs) {
+  _saveData.Coin += coins;
+  _saveData.CoinOwed = std::max<int64_t>(0, _saveData.CoinOwed - std::max<int64_t>(0, settlesOwed));
+  return SaveWithPrefs(prefs);
+}
+
+int64_t DataManager::PayOwed() {
+  const int64_t owed = _saveData.CoinOwed;
+  if (owed <= 0) return 0;
+  _saveData.Coin += owed;
+  _saveData.CoinOwed = 0;
+  Save();
+  vd::Log::Info("DataManager: {} coins still owed for a won wave or level are paid", owed);
+  return owed;
 }
 
 void DataManager::DeleteData() { vd::Engine::Current().Saves().Delete(KEYDATA); }
@@ -115,6 +161,12 @@ void DataManager::Init() {
   if (LoadStored()) {
     vd::Log::Info("DataManager: progress loaded (level {}, wave {}, coins {})", _saveData.Level, _saveData.Wave,
                   _saveData.Coin);
+    // A stop came between the record's save and the preferences' that went with it.
+    if (!_saveData.PendingPrefs.empty()) {
+      vd::Log::Info("DataManager: {} preference entries saved with the progress record are put back",
+                    _saveData.PendingPrefs.size());
+      FlushPendingPrefs();
+    }
     return;
   }
   _saveData = MakeFirstStartSaveData();

@@ -32,6 +32,14 @@ nlohmann::ordered_json SaveData::ToJson() const {
   auto weapons = nlohmann::ordered_json::array();
   for (TypeWeapon w : DataWeapons) weapons.push_back(static_cast<int>(w));
   j["DataWeapons"] = weapons;
+  if (CoinOwed != 0) j["CoinOwed"] = CoinOwed;
+  if (!PendingPrefs.empty()) {
+    auto prefs = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : PendingPrefs) {
+      std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+    }
+    j["PendingPrefs"] = prefs;
+  }
   return j;
 }
 
@@ -149,6 +157,32 @@ struct Reader {
     }
     out = std::move(list);
   }
+
+  // An object of preference entries, each a whole number (32 bits) or a text; an entry of
+  // another kind is dropped with a note.
+  void Prefs(const char* name, PrefEntries& out) {
+    const nlohmann::json* v = Member(name);
+    if (!v) return;
+    if (!v->is_object()) {
+      notes.repaired.push_back(
+          fmt::format("'{}' is {}, not an object; the default (none) is used", name, vd::DescribeJson(*v)));
+      return;
+    }
+    PrefEntries entries;
+    for (auto it = v->begin(); it != v->end(); ++it) {
+      const nlohmann::json& e = it.value();
+      int n = 0;
+      if (e.is_string()) {
+        entries[it.key()] = e.get<std::string>();
+      } else if (ReadEnumValue(e, n)) {
+        entries[it.key()] = n;
+      } else {
+        notes.repaired.push_back(fmt::format("'{}' entry '{}' is {}, not a whole number or a text; dropped", name,
+                                             it.key(), vd::DescribeJson(e)));
+      }
+    }
+    out = std::move(entries);
+  }
 };
 
 }  // namespace
@@ -171,6 +205,9 @@ bool SaveData::FromJson(const nlohmann::json& j, SaveData& out, std::string& err
   r.Enum("WeaponSelected", d.WeaponSelected);
   r.EnumList("DataSkins", d.DataSkins);
   r.EnumList("DataWeapons", d.DataWeapons);
+  // Optional: not among the keys every record holds.
+  r.Int64("CoinOwed", d.CoinOwed);
+  r.Prefs("PendingPrefs", d.PendingPrefs);
   out = std::move(d);
   return true;
 }
@@ -248,6 +285,11 @@ bool RepairSaveData(SaveData& d, std::string_view source) {
   if (d.Coin < 0) {
     vd::Log::Warning("{}: 'Coin' = {} is below 0; set to 0", source, d.Coin);
     d.Coin = 0;
+    repaired = true;
+  }
+  if (d.CoinOwed < 0) {
+    vd::Log::Warning("{}: 'CoinOwed' = {} is below 0; set to 0", source, d.CoinOwed);
+    d.CoinOwed = 0;
     repaired = true;
   }
   if (!vd::EnumIsDefined<TypeSkin>(static_cast<int>(d.SkinSelected))) {

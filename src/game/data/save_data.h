@@ -7,10 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace game {
+
+// Preference entries by key, as whole numbers or texts.
+using PrefEntries = std::map<std::string, std::variant<int, std::string>, std::less<>>;
 
 struct SaveData {
   int32_t Level = 0;
@@ -23,6 +29,14 @@ struct SaveData {
   TypeWeapon WeaponSelected = TypeWeapon::Sword;
   std::vector<TypeSkin> DataSkins;
   std::vector<TypeWeapon> DataWeapons;
+  // Optional fields, absent from older records (and written only when set): they read as
+  // their defaults without a note.
+  // The coins a won wave or level is owed at the plain rate until its screen's choice pays
+  // them; saved with the win's advance, so that a stop between the two loses nothing.
+  int64_t CoinOwed = 0;
+  // Preference entries saved with the record until the preferences file holds them too: a
+  // claim's mark or a ration's count that must not part from the reward it went with.
+  PrefEntries PendingPrefs;
 
   nlohmann::ordered_json ToJson() const;
   std::string ToText() const { return ToJson().dump(); }

@@ -5,7 +5,6 @@
 #include "game/core/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/weapon_config.h"
-#include "game/ui/panel_shop.h"
 
 #include <algorithm>
 
@@ -50,10 +49,7 @@ void SkinInfoSO::Unlock() {
   weapon->Unlock();
   DataManager::I->SaveData().WeaponSelected = TypeWeaponUnlockWithSkin;
   EventManager::OnPlayerChangeWeapon.Invoke();
-  // The shop of the scene, whether or not it is open; a scene without one has no grid.
-  if (PanelShop* shop = UIManager::I ? UIManager::I->TryGet<PanelShop>() : nullptr) {
-    if (game::UITabWeapon* tab = shop->UITabWeapon()) tab->InitSkinUI();
-  }
+  EventManager::OnUnlockWeaponWithSkin.Invoke();
 }
 
 }  // namespace game

@@ -89,10 +89,23 @@ void CharacterDummyPoint::Drag(vd::Vec2 screen) {
   if (!HasCamera()) return;
   DummyPoint* handle = _curDummyPoint.Get();
   vd::Vec3 h = handle->GetTransform().Position();
-  // The drag keeps the handle at its own depth.
-  float depth = std::abs(_camera->GetTransform().Position().z - h.z);
-  vd::Vec3 p = _camera->ScreenToWorldPoint({screen.x, screen.y, depth});
-  handle->MoveToPoint({p.x, p.y, h.z});
+  handle->MoveToPoint(DragPoint(*_camera, screen, h.z));
+}
+
+vd::Vec3 CharacterDummyPoint::DragPoint(const vd::Camera& camera, vd::Vec2 screen, float depthZ) {
+  // The point under the finger on the handle's depth plane, so that the handle stays under the
+  // finger however the view is turned. A view that looks straight along z finds the point at
+  // the camera's distance to that plane; the same point as its screen-to-world conversion.
+  const vd::ViewRay ray = camera.ScreenPointToRay(screen);
+  vd::Vec3 p;
+  if (std::abs(ray.direction.z) > 1e-4f && (depthZ - ray.origin.z) / ray.direction.z > 0) {
+    p = ray.GetPoint((depthZ - ray.origin.z) / ray.direction.z);
+  } else {
+    // A view along the plane: the conversion at the camera's distance to it.
+    const float depth = std::abs(camera.GetTransform().Position().z - depthZ);
+    p = camera.ScreenToWorldPoint({screen.x, screen.y, depth});
+  }
+  return {p.x, p.y, depthZ};
 }
 
 }  // namespace game

@@ -37,6 +37,8 @@ class CharacterDummyPoint : public vd::Component {
   void Init(TypeWeapon typeWeapon);
   // Switches the set; switching it on centres the hip's box on the hip.
   void SetActive(bool b);
+  // Where a drag through a screen point takes a handle at depth `depthZ`.
+  static vd::Vec3 DragPoint(const vd::Camera& camera, vd::Vec2 screen, float depthZ);
 
  protected:
   void OnCreate() override;

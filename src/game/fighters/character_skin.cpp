@@ -2,7 +2,6 @@
 
 #include "engine/object/scene_object.h"
 #include "game/core/event_manager.h"
-#include "game/ui/panel_shop.h"
 
 namespace game {
 
@@ -27,10 +26,8 @@ void CharacterSkin::OnCreate() {
 
 void CharacterSkin::OnEnable() {
   EventManager::OnOpenCloseShop.Add(this, &CharacterSkin::OnOpenCloseShop);
-  // A skin switched on while the shop is open takes the shop's state at once.
-  if (PanelShop* shop = UIManager::I ? UIManager::I->TryGet<PanelShop>() : nullptr) {
-    OnOpenCloseShop(shop->GetObject().ActiveSelf());
-  }
+  // A skin switched on takes the shop's state at once: the hit bone unless the shop is open.
+  OnOpenCloseShop(EventManager::IsShopOpen);
 }
 
 void CharacterSkin::OnDisable() { EventManager::OnOpenCloseShop.Remove(this, &CharacterSkin::OnOpenCloseShop); }

@@ -74,6 +74,8 @@ void DummyPoint::UpdateRenderPosition() {
     WarnOnce(kFaultMarker, "keeps its sprite renderer on the handle object itself; the marker is not offset");
     return;
   }
+  // The view that shows the fighter now: the wave switches views after the handles wake.
+  if (vd::Camera* active = vd::Camera::Active()) _camera = vd::Ref<vd::Camera>(active);
   vd::Camera* cam = _camera.Get();
   if (!cam) {
     WarnOnce(kFaultCamera, "has no camera; the marker is not offset");

@@ -3,10 +3,10 @@
 #include "engine/core/log.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/util_game.h"
+#include "game/core/event_manager.h"
+#include "game/data/level_info.h"
+#include "game/fighters/level_info.h"
 #include "game/fighters/run_move.h"
-#include "game/gameflow/game_play_controller.h"
-#include "game/gameflow/game_play_manager.h"
-#include "game/gameflow/path_controller.h"
 
 #include <stdexcept>
 
@@ -23,7 +23,7 @@ void EnemyController::Init() {
   // A step that fails (a bonus level has no wave, a wave without a skin) ends the set-up
   // quietly: the steps after it are skipped.
   try {
-    GamePlayController* level = GamePlayController::I();
+    ILevelInfo* level = ILevelInfo::Find();
     WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
     if (!wave) throw std::runtime_error("no current wave");
     SkinController* skins = _skinController.Get();
@@ -53,11 +53,11 @@ void EnemyController::StartRun() {
     a->SetEnabled(true);
     a->SetTrigger("run");
   }
-  GamePlayController* level = GamePlayController::I();
+  ILevelInfo* level = ILevelInfo::Find();
   WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
   const bool jump = wave && wave->IsJumpPath;
   std::vector<vd::Vec3> path;
-  if (jump && PathController::I() && PathController::I()->PathEnemy()) path = PathController::I()->PathEnemy()->Paths();
+  if (jump) path = level->JumpPath(/*player=*/false);
   RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
 }
 
@@ -71,7 +71,7 @@ void EnemyController::Fight() {
 void EnemyController::Die() {
   Character::Die();
   if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_Break, GetTransform().Position());
-  if (GamePlayManager* game = GamePlayManager::I()) game->GameWin();
+  EventManager::OnDuelEnd.Invoke(/*won=*/true);
 }
 
 }  // namespace game

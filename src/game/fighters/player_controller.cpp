@@ -12,12 +12,9 @@
 #include "game/core/event_manager.h"
 #include "game/core/tag.h"
 #include "game/data/data_manager.h"
+#include "game/data/level_info.h"
+#include "game/fighters/level_info.h"
 #include "game/fighters/run_move.h"
-#include "game/gameflow/game_play_controller.h"
-#include "game/gameflow/game_play_manager.h"
-#include "game/gameflow/path_controller.h"
-#include "game/ui/panel_in_game.h"
-#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,9 +65,6 @@ void PlayerController::ShowPose() {
 
 void PlayerController::Active() {
   if (CharacterDummyPoint* handles = HandlesOf(_currentSkin.Get())) handles->SetActive(true);
-  if (UIManager::I) {
-    if (PanelInGame* panel = UIManager::I->Get<PanelInGame>()) panel->ShowBtnPush();
-  }
   // The handles alone pose the bones from now on.
   if (vd::Animator* a = AnimatorOf(_currentSkin.Get())) a->SetEnabled(false);
 }
@@ -83,18 +77,16 @@ void PlayerController::StartRun() {
     a->SetEnabled(true);
     a->SetTrigger("run");
   }
-  GamePlayController* level = GamePlayController::I();
+  ILevelInfo* level = ILevelInfo::Find();
   WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
   const bool jump = wave && wave->IsJumpPath;
   std::vector<vd::Vec3> path;
-  if (jump && PathController::I() && PathController::I()->PathPlayer()) path = PathController::I()->PathPlayer()->Paths();
+  if (jump) path = level->JumpPath(/*player=*/true);
   RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
   // Not tied to this fighter: the game manager's kill-all at the scene's end takes it away.
   vd::tween::Call(
       _timeFightAfterRun,
-      [] {
-        if (GamePlayController* c = GamePlayController::I()) c->Fight();
-      },
+      [] { EventManager::OnRunReachFight.Invoke(); },
       /*realTime=*/true);
 }
 
@@ -107,7 +99,7 @@ void PlayerController::Fight() {
 void PlayerController::Die() {
   Character::Die();
   if (SoundManager* sound = SoundManager::I()) sound->PlaySFX(TypeSound::SFX_Break, GetTransform().Position());
-  if (GamePlayManager* game = GamePlayManager::I()) game->GameOver();
+  EventManager::OnDuelEnd.Invoke(/*won=*/false);
 }
 
 void PlayerController::Win() {
@@ -150,7 +142,7 @@ void PlayerController::OnFrame() {
   if (!root) return;
   if (root->Position().y >= 1) return;
   if (glm::length(root->Velocity()) >= 1) return;
-  if (GamePlayManager* game = GamePlayManager::I()) game->GameWin();
+  EventManager::OnDuelEnd.Invoke(/*won=*/true);
 }
 
 void PlayerController::OnTriggerContact(vd::Collider& other) {

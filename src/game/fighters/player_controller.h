@@ -11,7 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/routine/routine.h"
 #include "game/fighters/character.h"
-#include "game/gameflow/player_fighter.h"
+#include "game/fighters/player_fighter.h"
 
 namespace game {
 

@@ -11,8 +11,10 @@
 #include "game/gameflow/camera_manager.h"
 #include "game/gameflow/game_play_manager.h"
 #include "game/gameflow/map_controller.h"
+#include "game/gameflow/path_controller.h"
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
+#include "game/ui/collection_system.h"
 #include "game/ui/panel_in_game.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_done_wave.h"
@@ -20,6 +22,7 @@
 #include "game/ui/panel_game_win_bonus.h"
 #include "game/ui/panel_home.h"
 #include "game/ui/panel_rating.h"
+#include "game/ui/result_screen.h"
 #include "game/ui/sprite_of.h"
 #include "game/ui/ui_manager.h"
 
@@ -58,8 +61,14 @@ bool IsPlaying() {
 
 }  // namespace
 
-void GamePlayController::OnEnable() { EventManager::OnGameReady.Add(this, &GamePlayController::OnGameReady); }
-void GamePlayController::OnDisable() { EventManager::OnGameReady.Remove(this, &GamePlayController::OnGameReady); }
+void GamePlayController::OnEnable() {
+  EventManager::OnGameReady.Add(this, &GamePlayController::OnGameReady);
+  EventManager::OnRunReachFight.Add(this, &GamePlayController::Fight);
+}
+void GamePlayController::OnDisable() {
+  EventManager::OnGameReady.Remove(this, &GamePlayController::OnGameReady);
+  EventManager::OnRunReachFight.Remove(this, &GamePlayController::Fight);
+}
 
 WaveInfoSO* GamePlayController::CurrentWave() const {
   LevelInfoNormalSO* level = _levelInfoNormal.Get();
@@ -67,6 +76,12 @@ WaveInfoSO* GamePlayController::CurrentWave() const {
   const int wave = Data()->SaveData().Wave;
   if (wave < 0 || wave >= static_cast<int>(level->WaveInfoSOs.size())) return nullptr;
   return level->WaveInfoSOs[static_cast<size_t>(wave)].Get();
+}
+
+std::vector<vd::Vec3> GamePlayController::JumpPath(bool player) const {
+  PathController* paths = PathController::I();
+  MyPath* path = !paths ? nullptr : player ? paths->PathPlayer() : paths->PathEnemy();
+  return path ? path->Paths() : std::vector<vd::Vec3>();
 }
 
 int GamePlayController::WaveCount() const {
@@ -114,6 +129,15 @@ void GamePlayController::Init() {
 void GamePlayController::OnGameReady() {
   DataManager* data = Data();
   if (!data) return;
+  // What a win was still owed (a stop came before its screen's choice) is paid now and shown
+  // on the home screen.
+  if (const int64_t owed = data->PayOwed(); owed > 0) {
+    if (PanelHome* home = UIManager::I ? UIManager::I->TryGet<PanelHome>() : nullptr) {
+      home->ShowCoinsPaid();
+    } else {
+      ShowGrantedCoins(nullptr);
+    }
+  }
   const SaveData& save = data->SaveData();
   // At most once per run of the application, never on the first level.
   if (save.Level != 0 && UIManager::I && UIManager::I->TryGet<PanelDailyReward>() &&
@@ -258,9 +282,11 @@ void GamePlayController::GameWin() {
     auto raiseLevel = [&save] {
       if (save.Level < kMaxLevel) ++save.Level;
     };
+    // The advance is saved with what the win is owed, so that a stop before the result
+    // screen's choice loses neither (the next game ready pays what is owed).
+    save.CoinOwed += result_screen::OwedForWin(_isLevelBonus, Static::TypeBonus, _coinBonus);
     if (_isLevelBonus) {
       raiseLevel();
-      data->Save();
       StartRoutine(IE_GameWin());
     } else {
       ++save.Wave;
@@ -271,12 +297,12 @@ void GamePlayController::GameWin() {
         }
         save.Wave = 0;
         raiseLevel();
-        data->Save();
         StartRoutine(IE_GameWin());
       } else {
         StartRoutine(IE_DoneWave());
       }
     }
+    data->Save();
   }
   if (PlayerController* player = _playerController.Get()) player->Win();
   if (!_isLevelBonus) {

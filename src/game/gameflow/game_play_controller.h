@@ -55,7 +55,9 @@ class GamePlayController : public Singleton<GamePlayController>, public ILevelIn
   PlayerController* Player() const { return _playerController.Get(); }
   EnemyController* Enemy() const { return _enemyController.Get(); }
   // The current wave's record; none on a bonus level or with a wave outside the level.
-  WaveInfoSO* CurrentWave() const;
+  WaveInfoSO* CurrentWave() const override;
+  // The path controller's points for the player's fighter or the enemy.
+  std::vector<vd::Vec3> JumpPath(bool player) const override;
   int WaveCount() const;
 
   void Init();

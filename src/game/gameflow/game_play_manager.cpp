@@ -4,6 +4,7 @@
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/audio/sound_manager.h"
+#include "game/core/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/services/tavlo_bridge.h"
@@ -38,9 +39,20 @@ void GamePlayManager::OnFirstFrame() {
   InitGame();
 }
 
+void GamePlayManager::OnEnable() { EventManager::OnDuelEnd.Add(this, &GamePlayManager::OnDuelEnd); }
+
 void GamePlayManager::OnDisable() {
+  EventManager::OnDuelEnd.Remove(this, &GamePlayManager::OnDuelEnd);
   // Nothing of the wave may go on animating (or call back) into the next one.
   vd::tween::KillAll();
+}
+
+void GamePlayManager::OnDuelEnd(bool won) {
+  if (won) {
+    GameWin();
+  } else {
+    GameOver();
+  }
 }
 
 void GamePlayManager::InitGame() {
@@ -66,7 +78,8 @@ void GamePlayManager::StartGame() {
 }
 
 void GamePlayManager::GameWin() {
-  if (StateGame != TypeStateGame::Playing) return;
+  // Once a reload has been asked for (the back button in the clash) the duel counts for nothing.
+  if (StateGame != TypeStateGame::Playing || _isReloading) return;
   vd::Time::SetScale(1);
   StateGame = TypeStateGame::GameWin;
   if (GamePlayController* level = GamePlayController::I()) level->GameWin();
@@ -75,7 +88,7 @@ void GamePlayManager::GameWin() {
 }
 
 void GamePlayManager::GameOver() {
-  if (StateGame != TypeStateGame::Playing) return;
+  if (StateGame != TypeStateGame::Playing || _isReloading) return;
   vd::Time::SetScale(1);
   StateGame = TypeStateGame::GameOver;
   if (GamePlayController* level = GamePlayController::I()) level->GameOver();

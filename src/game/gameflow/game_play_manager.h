@@ -5,7 +5,8 @@
 //
 // Mends: a game starts only from the lobby (a second start would run a second intro); a
 // reload is asked for once per manager, and sets the time scale back to 1 first, so that a
-// reload from the slowed clash neither drags the fade nor slows the next wave.
+// reload from the slowed clash neither drags the fade nor slows the next wave; once a reload
+// has been asked for, the duel's outcome is void (a hit inside the fade neither wins nor loses).
 #pragma once
 
 #include "engine/routine/routine.h"
@@ -40,10 +41,13 @@ class GamePlayManager : public Singleton<GamePlayManager> {
 
  protected:
   void OnFirstFrame() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:
   vd::Routine IE_GameOver();
+  // The fighters' word that the duel ended (EventManager::OnDuelEnd).
+  void OnDuelEnd(bool won);
   static void Raise(const vd::Ref<VoidEventChannelSO>& channel);
 
   vd::Ref<VoidEventChannelSO> _onGameStart;

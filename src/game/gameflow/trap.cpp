@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "game/core/tag.h"
 #include "game/fighters/voxel.h"
-#include "game/gameflow/player_fighter.h"
+#include "game/fighters/player_fighter.h"
 
 namespace game {
 

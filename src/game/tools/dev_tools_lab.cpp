@@ -15,7 +15,7 @@
 #include "game/tools/screen_shoot_helper.h"
 #include "game/tools/so_helper.h"
 #include "game/tools/test_spin.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/ui_manager.h"
 
 #include <imgui.h>

@@ -14,7 +14,7 @@
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_rating.h"
 #include "game/ui/panel_shop.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 
 #include <imgui.h>
 

@@ -6,6 +6,7 @@
 #include "engine/object/scene_object.h"
 #include "engine/tween/tween.h"
 #include "game/audio/sound_manager.h"
+#include "game/core/event_manager.h"
 
 #include <cmath>
 
@@ -90,6 +91,14 @@ void CollectionSystem::OnDisable() {
     if (ref->GetObject().ActiveSelf()) ref->GetObject().SetActive(false);
   }
   Pay();
+}
+
+void ShowGrantedCoins(CollectionSystem* flight) {
+  if (flight) {
+    flight->ShowEffect([] { EventManager::ChangeCoin(); });
+  } else {
+    EventManager::ChangeCoin();
+  }
 }
 
 }  // namespace game

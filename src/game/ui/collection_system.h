@@ -47,4 +47,8 @@ class CollectionSystem : public vd::Component {
   vd::RoutineHandle _flight;
 };
 
+// Coins granted (and saved) already, shown: the flight flies and the coin counters count them
+// in as it lands; without a flight they count at once.
+void ShowGrantedCoins(CollectionSystem* flight);
+
 }  // namespace game

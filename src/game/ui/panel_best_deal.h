@@ -29,7 +29,6 @@ class PanelBestDeal : public PanelBase {
 
   static constexpr std::array<TypeWeapon, 5> kFeatured = {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2,
                                                            TypeWeapon::Spair_Pair, TypeWeapon::Double_Gun};
-  static constexpr float kNoThanksDelay = 3;
   static constexpr const char* kRewardEvent = "Reward_Claim_BestDeal";
 
   void ActiveMe(UICallback callBack) override;

@@ -34,12 +34,6 @@ void DailyRewardInfo::Describe(vd::TypeBuilder<DailyRewardInfo>& t) {
 }
 VD_REGISTER(DailyRewardInfo)
 
-void StoreDailyClaim(int nextRewardDay, const std::string& claimTime) {
-  Prefs().SetInt(PanelDailyReward::kKeyRewardDay, nextRewardDay);
-  Prefs().SetString(PanelDailyReward::kKeyClaimDay, claimTime);
-  if (!Prefs().Save()) vd::Log::Error("PanelDailyReward: the claim could not be written to storage");
-}
-
 // --- one day of the calendar -------------------------------------------------------------
 
 void UIItemDailyReward::Describe(vd::TypeBuilder<UIItemDailyReward>& t) {
@@ -226,32 +220,27 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
   if (!_started) OnFirstFrame();
   _claimed = true;
   const int d = _currenDayReward;
-  const int next = d + 1;
-  const std::string when = DateText::Format(vd::DeviceClock::Now());
+  // The claim's mark goes with the reward: one step that a stop cannot split.
+  const PrefEntries mark = {{kKeyRewardDay, d + 1}, {kKeyClaimDay, DateText::Format(vd::DeviceClock::Now())}};
+  DataManager* data = DataManager::I.Get();
   SkinInfoSO* skin = _skinInfo.Get();
   WeaponInfoSO* weapon = _weaponInfo.Get();
-  if (d == kSkinDay && skin) {
+  if (!data) {
+    vd::Log::Error("PanelDailyReward: no data manager; the claim pays nothing");
+  } else if (d == kSkinDay && skin) {
     skin->Unlock();
-    if (DataManager::I) DataManager::I->Save();
-    StoreDailyClaim(next, when);
+    data->SaveWithPrefs(mark);
   } else if (d == kWeaponDay && weapon) {
     weapon->Unlock();
-    if (DataManager::I) DataManager::I->Save();
-    StoreDailyClaim(next, when);
+    data->SaveWithPrefs(mark);
   } else if (d >= 0 && d < DayCount()) {
     const int64_t coins = static_cast<int64_t>(_dailyRewardInfos[static_cast<size_t>(d)].Count) * multiple;
-    auto pay = [coins, next, when] {
-      if (DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + coins);
-      StoreDailyClaim(next, when);
-    };
+    data->GrantCoins(coins, 0, mark);
     CollectionSystem* flight = _collectionSystem.Get();
-    UIItemDailyReward* cell = Cell(d);
-    if (flight) {
-      if (cell) flight->GetTransform().SetPosition(cell->GetTransform().Position());
-      flight->ShowEffect(pay);
-    } else {
-      pay();
+    if (UIItemDailyReward* cell = Cell(d); flight && cell) {
+      flight->GetTransform().SetPosition(cell->GetTransform().Position());
     }
+    ShowGrantedCoins(flight);
   }
   HandleAfterClaim();
   if (advertised) {

@@ -5,9 +5,10 @@
 // "yyyy-MM-dd HH:mm:ss") live in the preferences; the position advances only by a claim, so
 // missed days are not lost.
 //
-// A claim is granted and stored in one step: an item is unlocked and the progress record
-// saved before the claim is written down; coins arrive with the coin flight, and the claim is
-// written down right after they are added (when the flight ends, or when it is cut short).
+// A claim is granted and stored in one step: the item unlocked or the coins added, and the
+// claim's two preference entries, are saved with the progress record, then the preferences are
+// written (a start puts back entries a stop kept from them), so a stop can neither lose a
+// claim nor let it be claimed again. The coin flight only shows the coins.
 #pragma once
 
 #include "engine/object/type_builder.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/data/skin_info.h"
 #include "game/data/weapon_info.h"
+#include "game/ui/screen_choice.h"
 #include "game/ui/ui_manager.h"
 
 #include <cstdint>
@@ -86,7 +88,6 @@ class PanelDailyReward : public PanelBase {
   static constexpr TypeWeapon kWeaponOffer = TypeWeapon::Bow;
   static constexpr int kSkinDay = 2;
   static constexpr int kWeaponDay = 4;
-  static constexpr float kNoThanksDelay = 3.0f;
   static constexpr float kHideDelay = 1.5f;
 
   // Whether a claim is due: nothing claimed yet, or the last claim was on another date.
@@ -128,8 +129,5 @@ class PanelDailyReward : public PanelBase {
   bool _claimed = false;
   bool _started = false;
 };
-
-// The claim written down: the next day of the calendar and the time of the claim.
-void StoreDailyClaim(int nextRewardDay, const std::string& claimTime);
 
 }  // namespace game

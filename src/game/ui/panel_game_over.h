@@ -19,7 +19,6 @@ class PanelGameOver : public PanelBase {
   VD_TYPE(PanelGameOver, PanelBase)
  public:
   static void Describe(vd::TypeBuilder<PanelGameOver>& t);
-  static constexpr float kNoThanksDelay = 3;
   static constexpr const char* kRewardEvent = "Reward_Pass_Lose";
 
   void ActiveMe(UICallback callBack) override;

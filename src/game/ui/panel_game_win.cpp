@@ -7,22 +7,18 @@
 #include "engine/ui/image.h"
 #include "game/core/constrains.h"
 #include "game/data/data_manager.h"
-#include "game/ui/collection_system.h"
 #include "game/ui/result_screen.h"
 
 namespace game {
 
 void PanelGameWin::Describe(vd::TypeBuilder<PanelGameWin>& t) {
   t.Field("_btnNoThanks", &PanelGameWin::_btnNoThanks);
-  t.Field("_collectionSystem", &PanelGameWin::_collectionSystem);
-  t.Field("_goBlockRaycast", &PanelGameWin::_goBlockRaycast);
   t.Field("_imgProgressMilestones", &PanelGameWin::_imgProgressMilestones);
   t.Field("_fillProgress", &PanelGameWin::_fillProgress);
   t.Field("_sprCurrent", &PanelGameWin::_sprCurrent);
   t.Field("_sprPassed", &PanelGameWin::_sprPassed);
   t.Method("Claim_OnClick", &PanelGameWin::Claim_OnClick);
   t.Method("NoThanks", &PanelGameWin::NoThanks);
-  t.Method("Reload", &PanelGameWin::Reload);
 }
 VD_REGISTER(PanelGameWin)
 
@@ -36,9 +32,7 @@ vd::Image* HighlightOf(vd::Image* milestone) {
 
 void PanelGameWin::ActiveMe(UICallback callBack) {
   PanelBase::ActiveMe(std::move(callBack));
-  _choice.Reset();
-  if (_goBlockRaycast) _goBlockRaycast->SetActive(false);
-  StartRoutine(HoldBack(_btnNoThanks, result_screen::kNoThanksDelay));
+  OpenChoice(_btnNoThanks);
   DrawProgress(DataManager::I ? DataManager::I->LEVEL() : 1);
 }
 
@@ -90,25 +84,11 @@ vd::Routine PanelGameWin::IE_LightMilestone(vd::Ref<vd::Image> highlight) {
   }
 }
 
-void PanelGameWin::Claim_OnClick() {
-  _choice.AskRewarded(*this, "PanelGameWin", [this] {
-    result_screen::Pay(_collectionSystem.Get(), result_screen::kCoinsAd);
-    Reload();
-    result_screen::LogEvent(result_screen::kRewardWin);
-  });
-}
+void PanelGameWin::Claim_OnClick() { ClaimCoins(result_screen::kCoinsAd); }
 
-void PanelGameWin::NoThanks() {
-  if (!_choice.Take()) return;
-  result_screen::Pay(_collectionSystem.Get(), result_screen::kCoinsPlain);
-  Reload();
-}
+void PanelGameWin::NoThanks() { TakeCoins(result_screen::kCoinsPlain); }
 
-void PanelGameWin::Reload() { StartRoutine(IE_Reload()); }
-
-vd::Routine PanelGameWin::IE_Reload() {
-  if (_goBlockRaycast) _goBlockRaycast->SetActive(true);
-  co_await vd::WaitSeconds(result_screen::kReloadDelay);
+void PanelGameWin::ReloadStep() {
   if (result_screen::ReloadOrBestDeal() && UIManager::I) UIManager::I->Hide<PanelGameWin>();
 }
 

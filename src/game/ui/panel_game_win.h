@@ -1,15 +1,15 @@
 // PanelGameWin: a won level. The same coin choices as a won wave (600 for a rewarded
-// advertisement, or 200), then 1.5 s later the reload, or the best deal every sixth level.
+// advertisement, or 200, granted at the choice), then 1.5 s later the reload, or the best deal
+// every sixth level.
 // A bar of six milestones shows the way to the next best deal: those passed, the level just
 // won lighting up and blinking, and the bar filling up to it.
 //
 // Mends: one choice per opening; an advertisement that gives no reward leaves the screen as
-// it was.
+// it was; the coins are saved at the choice, and a stop before it leaves them owed.
 #pragma once
 
 #include "engine/routine/routine.h"
-#include "game/ui/screen_choice.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/result_screen.h"
 
 #include <vector>
 
@@ -21,10 +21,8 @@ class Sprite;
 
 namespace game {
 
-class CollectionSystem;
-
-class PanelGameWin : public PanelBase {
-  VD_TYPE(PanelGameWin, PanelBase)
+class PanelGameWin : public WinScreen {
+  VD_TYPE(PanelGameWin, WinScreen)
  public:
   static void Describe(vd::TypeBuilder<PanelGameWin>& t);
 
@@ -37,26 +35,23 @@ class PanelGameWin : public PanelBase {
   void ActiveMe(UICallback callBack) override;
   void Claim_OnClick();
   void NoThanks();
-  void Reload();
 
   const std::vector<vd::Ref<vd::Image>>& Milestones() const { return _imgProgressMilestones; }
   vd::Image* Fill() const { return _fillProgress.Get(); }
   vd::Sprite* PassedSprite() const { return _sprPassed.Get(); }
-  const ScreenChoice& Choice() const { return _choice; }
+
+ protected:
+  void ReloadStep() override;
 
  private:
   void DrawProgress(int level);
   vd::Routine IE_LightMilestone(vd::Ref<vd::Image> highlight);
-  vd::Routine IE_Reload();
 
   vd::Ref<vd::SceneObject> _btnNoThanks;
-  vd::Ref<CollectionSystem> _collectionSystem;
-  vd::Ref<vd::SceneObject> _goBlockRaycast;
   std::vector<vd::Ref<vd::Image>> _imgProgressMilestones;
   vd::Ref<vd::Image> _fillProgress;
   vd::Ref<vd::Sprite> _sprCurrent;
   vd::Ref<vd::Sprite> _sprPassed;
-  ScreenChoice _choice;
 };
 
 }  // namespace game

@@ -10,7 +10,6 @@
 #include "game/data/data_manager.h"
 #include "game/data/weapon_config.h"
 #include "game/fighters/weapon_preview.h"
-#include "game/ui/collection_system.h"
 #include "game/ui/result_screen.h"
 #include "game/ui/screen_flow.h"
 
@@ -19,8 +18,6 @@ namespace game {
 void PanelGameWinBonus::Describe(vd::TypeBuilder<PanelGameWinBonus>& t) {
   t.Field("_btnNoThanksCoin", &PanelGameWinBonus::_btnNoThanksCoin);
   t.Field("_btnNoThanksWeapon", &PanelGameWinBonus::_btnNoThanksWeapon);
-  t.Field("_collectionSystem", &PanelGameWinBonus::_collectionSystem);
-  t.Field("_goBlockRaycast", &PanelGameWinBonus::_goBlockRaycast);
   t.Field("_goBonusCoin", &PanelGameWinBonus::_goBonusCoin);
   t.Field("_goBonusWeapon", &PanelGameWinBonus::_goBonusWeapon);
   t.Field("_tmpClaimCoin", &PanelGameWinBonus::_tmpClaimCoin);
@@ -30,7 +27,6 @@ void PanelGameWinBonus::Describe(vd::TypeBuilder<PanelGameWinBonus>& t) {
   t.Method("NoThanksCoin_OnClick", &PanelGameWinBonus::NoThanksCoin_OnClick);
   t.Method("ClaimWeapon_OnClick", &PanelGameWinBonus::ClaimWeapon_OnClick);
   t.Method("NoThanksWeapon_OnClick", &PanelGameWinBonus::NoThanksWeapon_OnClick);
-  t.Method("Reload", &PanelGameWinBonus::Reload);
 }
 VD_REGISTER(PanelGameWinBonus)
 
@@ -42,13 +38,12 @@ void SetText(const vd::Ref<vd::Text>& label, const std::string& text) {
 
 void PanelGameWinBonus::ActiveMe(UICallback callBack) {
   PanelBase::ActiveMe(std::move(callBack));
-  _choice.Reset();
-  if (_goBlockRaycast) _goBlockRaycast->SetActive(false);
   const int kind = Static::TypeBonus;
+  _kind = kind;
   const bool coins = kind == 1 || kind == 2;
   if (_goBonusCoin) _goBonusCoin->SetActive(coins);
   if (_goBonusWeapon) _goBonusWeapon->SetActive(!coins);
-  StartRoutine(HoldBack(coins ? _btnNoThanksCoin : _btnNoThanksWeapon, result_screen::kNoThanksDelay));
+  OpenChoice(coins ? _btnNoThanksCoin : _btnNoThanksWeapon);
   if (coins) {
     _multiplier = kind == 1 ? 3 : 5;
     _coinBonus = screen_flow::CoinBonus();
@@ -62,19 +57,11 @@ void PanelGameWinBonus::ActiveMe(UICallback callBack) {
   }
 }
 
-void PanelGameWinBonus::ClaimCoin_OnClick() {
-  _choice.AskRewarded(*this, "PanelGameWinBonus", [this] {
-    result_screen::Pay(_collectionSystem.Get(), static_cast<int64_t>(_coinBonus) * _multiplier);
-    Reload();
-    result_screen::LogEvent(result_screen::kRewardWin);
-  });
-}
+int64_t PanelGameWinBonus::Owed() const { return result_screen::OwedForWin(true, _kind, _coinBonus); }
 
-void PanelGameWinBonus::NoThanksCoin_OnClick() {
-  if (!_choice.Take()) return;
-  result_screen::Pay(_collectionSystem.Get(), _coinBonus);
-  Reload();
-}
+void PanelGameWinBonus::ClaimCoin_OnClick() { ClaimCoins(static_cast<int64_t>(_coinBonus) * _multiplier); }
+
+void PanelGameWinBonus::NoThanksCoin_OnClick() { TakeCoins(_coinBonus); }
 
 void PanelGameWinBonus::ClaimWeapon_OnClick() {
   _choice.AskRewarded(*this, "PanelGameWinBonus", [] {
@@ -97,11 +84,7 @@ void PanelGameWinBonus::NoThanksWeapon_OnClick() {
   Reload();
 }
 
-void PanelGameWinBonus::Reload() { StartRoutine(IE_Reload()); }
-
-vd::Routine PanelGameWinBonus::IE_Reload() {
-  if (_goBlockRaycast) _goBlockRaycast->SetActive(true);
-  co_await vd::WaitSeconds(result_screen::kReloadDelay);
+void PanelGameWinBonus::ReloadStep() {
   if (result_screen::ReloadOrBestDeal() && UIManager::I) UIManager::I->Hide<PanelGameWinBonus>();
   Static::TypeBonus = 1;
 }

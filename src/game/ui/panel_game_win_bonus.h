@@ -5,12 +5,11 @@
 // every sixth level); the claimed weapon reloads at once. The bonus kind is back to coins x3
 // on every way out.
 //
-// Mends: the claimed weapon is unlocked and saved in one step; one choice per opening.
+// Mends: the claimed weapon is unlocked and saved in one step, and so are the coins at the
+// choice (a stop before it leaves the plain coins owed); one choice per opening.
 #pragma once
 
-#include "engine/routine/routine.h"
-#include "game/ui/screen_choice.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/result_screen.h"
 
 namespace vd {
 class SceneObject;
@@ -19,10 +18,8 @@ class Text;
 
 namespace game {
 
-class CollectionSystem;
-
-class PanelGameWinBonus : public PanelBase {
-  VD_TYPE(PanelGameWinBonus, PanelBase)
+class PanelGameWinBonus : public WinScreen {
+  VD_TYPE(PanelGameWinBonus, WinScreen)
  public:
   static void Describe(vd::TypeBuilder<PanelGameWinBonus>& t);
 
@@ -33,19 +30,17 @@ class PanelGameWinBonus : public PanelBase {
   void NoThanksCoin_OnClick();
   void ClaimWeapon_OnClick();
   void NoThanksWeapon_OnClick();
-  void Reload();
 
   int CoinBonus() const { return _coinBonus; }
   int Multiplier() const { return _multiplier; }
-  const ScreenChoice& Choice() const { return _choice; }
+
+ protected:
+  int64_t Owed() const override;
+  void ReloadStep() override;
 
  private:
-  vd::Routine IE_Reload();
-
   vd::Ref<vd::SceneObject> _btnNoThanksCoin;
   vd::Ref<vd::SceneObject> _btnNoThanksWeapon;
-  vd::Ref<CollectionSystem> _collectionSystem;
-  vd::Ref<vd::SceneObject> _goBlockRaycast;
   vd::Ref<vd::SceneObject> _goBonusCoin;
   vd::Ref<vd::SceneObject> _goBonusWeapon;
   vd::Ref<vd::Text> _tmpClaimCoin;
@@ -54,7 +49,8 @@ class PanelGameWinBonus : public PanelBase {
   int _coinBonus = 0;
   // The one shown when the screen opened, paid by the advertisement.
   int _multiplier = 3;
-  ScreenChoice _choice;
+  // The bonus kind the screen opened with.
+  int _kind = 1;
 };
 
 }  // namespace game

@@ -2,11 +2,13 @@
 
 #include "engine/object/scene_object.h"
 #include "engine/object/type_builder.h"
+#include "engine/time/time.h"
 #include "game/core/static.h"
+#include "game/ui/collection_system.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_setting.h"
 #include "game/ui/panel_shop.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/timed_buttons.h"
 #include "game/ui/screen_flow.h"
 
@@ -16,6 +18,7 @@ void PanelHome::Describe(vd::TypeBuilder<PanelHome>& t) {
   t.Field("_goNotifySpin", &PanelHome::_goNotifySpin);
   t.Field("_goNotifyDailyReward", &PanelHome::_goNotifyDailyReward);
   t.Field("_btnClockCountSpin", &PanelHome::_btnClockCountSpin);
+  t.Field("_collectionSystem", &PanelHome::_collectionSystem);
   t.Method("Start_OnClick", &PanelHome::Start_OnClick);
   t.Method("Setting_OnClick", &PanelHome::Setting_OnClick);
   t.Method("Spin_OnClick", &PanelHome::Spin_OnClick);
@@ -36,6 +39,25 @@ void PanelHome::OnFirstFrame() {
   if (_goNotifyDailyReward) {
     _goNotifyDailyReward->SetActive(PanelDailyReward::IsCanShow() && Static::IsCheckDailyReward);
   }
+}
+
+void PanelHome::OnAppFocus(bool focused) { _focused = focused; }
+
+void PanelHome::ShowCoinsPaid() {
+  if (!IsActiveAndEnabled()) {
+    ShowGrantedCoins(nullptr);
+    return;
+  }
+  StartRoutine(IE_ShowCoinsPaid());
+}
+
+vd::Routine PanelHome::IE_ShowCoinsPaid() {
+  float inFront = 0;
+  while (inFront < kInFrontSeconds) {
+    co_await vd::NextFrame();
+    inFront = _focused ? inFront + vd::Time::UnscaledDelta() : 0;
+  }
+  ShowGrantedCoins(_collectionSystem.Get());
 }
 
 void PanelHome::Start_OnClick() { screen_flow::StartGame(); }

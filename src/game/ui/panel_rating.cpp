@@ -6,6 +6,7 @@
 #include "engine/store/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/core/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/services/tavlo_bridge.h"
 
@@ -98,18 +99,26 @@ void PanelRating::Rate_OnPress() {
   if (_rated) return;
   _rated = true;
   if (vd::Button* rate = btnRate.Get()) rate->SetInteractable(false);
-  StartRoutine(I_Rate());
-  vd::Preferences& prefs = vd::Engine::Current().Prefs();
-  prefs.SetInt(kKeyRated, 1);
-  if (!prefs.Save()) vd::Log::Error("PanelRating: that the player rated could not be written to storage");
+  // The promised coins and the mark that the player rated are saved in one step, so that a
+  // stop cannot leave the coins paid and the prompt (and its coins) to come again.
+  const PrefEntries mark = {{kKeyRated, 1}};
+  if (TypeRate() == 1 && DataManager::I) {
+    DataManager::I->GrantCoins(kRewardCoins, 0, mark);
+    EventManager::ChangeCoin();
+  } else {
+    vd::Preferences& prefs = vd::Engine::Current().Prefs();
+    prefs.SetInt(kKeyRated, 1);
+    if (!prefs.Save()) vd::Log::Error("PanelRating: that the player rated could not be written to storage");
+  }
+  StartRoutine(I_Rate(false));
 }
 
 void PanelRating::Later_OnPress() { GetObject().SetActive(false); }
 
-void PanelRating::RateForUs() { StartRoutine(I_Rate()); }
+void PanelRating::RateForUs() { StartRoutine(I_Rate(true)); }
 
-vd::Routine PanelRating::I_Rate() {
-  if (TypeRate() == 1 && DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + kRewardCoins);
+vd::Routine PanelRating::I_Rate(bool pay) {
+  if (pay && TypeRate() == 1 && DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + kRewardCoins);
   if (_rateCount > 2) {
     if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->ShowReviewInApp();
     co_await vd::WaitSeconds(kReviewWait);

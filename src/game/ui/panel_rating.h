@@ -2,7 +2,8 @@
 // 3 s. It opens after every third level won until the player has rated once ("IS_RATE" = 1 in
 // the preferences). With the remote setting "RateUSOffset" at 1 it promises 2,000 coins,
 // which the rate button pays whatever the rating; four or five stars also start the store's
-// review flow. The rate button pays once: it takes no further press.
+// review flow. The rate button pays once: it takes no further press, and its coins are saved
+// with the mark that the player rated.
 #pragma once
 
 #include "engine/object/type_builder.h"
@@ -42,7 +43,8 @@ class PanelRating : public PanelBase {
 
  private:
   vd::Routine I_Choose(int star);
-  vd::Routine I_Rate();
+  // The coins promised (when `pay`), the store's review for four or five stars, then closing.
+  vd::Routine I_Rate(bool pay);
   vd::Routine IE_DelayShowBtnLater();
   void Rate_OnPress();
   void Later_OnPress();

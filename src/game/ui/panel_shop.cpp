@@ -25,13 +25,23 @@ UITabShop* PanelShop::Tab(int i) const {
   return i >= 0 && i < TabCount() ? _uiTabShops[static_cast<size_t>(i)].Get() : nullptr;
 }
 
+// A shop that was never opened has run none of its hooks, and its grid must still be current
+// for the tabs that read it: it listens for as long as it exists.
+PanelShop::PanelShop() { EventManager::OnUnlockWeaponWithSkin.Add(this, &PanelShop::OnUnlockWeaponWithSkin); }
+
+PanelShop::~PanelShop() { EventManager::OnUnlockWeaponWithSkin.Remove(this, &PanelShop::OnUnlockWeaponWithSkin); }
+
+void PanelShop::OnUnlockWeaponWithSkin() {
+  if (game::UITabWeapon* tab = UITabWeapon()) tab->InitSkinUI();
+}
+
 void PanelShop::OnEnable() {
-  EventManager::OnOpenCloseShop.Invoke(true);
+  EventManager::OpenCloseShop(true);
   EventManager::OnPlayerChangeWeapon.Add(this, &PanelShop::OnPlayerChangeWeapon);
 }
 
 void PanelShop::OnDisable() {
-  EventManager::OnOpenCloseShop.Invoke(false);
+  EventManager::OpenCloseShop(false);
   EventManager::OnPlayerChangeWeapon.Remove(this, &PanelShop::OnPlayerChangeWeapon);
 }
 

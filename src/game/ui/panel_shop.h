@@ -1,7 +1,8 @@
 // The shop: a tab bar over the weapon tab (0), the skin tab (1) and the coin tab (2), the
 // ability badge of the selected weapon, a close button and coins for an advertisement. It
 // announces its opening and closing (EventManager::OnOpenCloseShop), so that the player's
-// fighter takes its shop pose while it is open.
+// fighter takes its shop pose while it is open, and, open or not, builds its weapon grid again
+// when a skin brings a weapon (EventManager::OnUnlockWeaponWithSkin).
 #pragma once
 
 #include "engine/object/type_builder.h"
@@ -21,6 +22,9 @@ class PanelShop : public PanelBase {
 
   static constexpr int kTabWeapon = 0, kTabSkin = 1, kTabCoin = 2;
   static constexpr int kAdsCoin = 500;
+
+  PanelShop();
+  ~PanelShop() override;
 
   game::UITabWeapon* UITabWeapon() const { return _uITabWeapon.Get(); }
   UITabShop* Tab(int i) const;
@@ -42,6 +46,8 @@ class PanelShop : public PanelBase {
   void OnDisable() override;
 
  private:
+  void OnUnlockWeaponWithSkin();
+
   std::vector<vd::Ref<vd::Image>> _btnTabs;
   std::vector<vd::Ref<UITabShop>> _uiTabShops;
   vd::Ref<game::UITabWeapon> _uITabWeapon;

@@ -39,6 +39,10 @@ class ScreenChoice {
   unsigned _opening = 0;
 };
 
+// The plain (or declining) choice's button of a screen that offers an advertisement shows this
+// long, in game seconds, after the screen opens.
+inline constexpr float kNoThanksDelay = 3;
+
 // Hides `button`, waits `seconds` of game time, shows it again. Run on the screen's component,
 // so that it stops with the screen.
 vd::Routine HoldBack(vd::Ref<vd::SceneObject> button, float seconds);

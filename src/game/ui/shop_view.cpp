@@ -5,7 +5,7 @@
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_setting.h"
 #include "game/ui/panel_shop.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/ui_element_anim.h"
 
 #include <algorithm>

@@ -1,28 +1,13 @@
-// The spin screen: a wheel of six prize slots (coins, a locked skin or a locked normal
-// weapon). A spin picks a slot by configured weights among the slots not won since the screen
-// opened, turns the wheel for 5 s to stop on it, marks it and pays it: coins through the coin
-// flight, an item unlocked (and saved) at once and shown in a short reveal. When all six are
-// won the slots are filled anew. A free spin waits behind the cooldown widget of its button;
-// further spins come after a rewarded advertisement.
-//
-// A spin always ends: closing the screen mid-spin puts the wheel on its slot and pays at once;
-// no spin starts while one runs; "Reward_Spin" is logged only when an advertised spin starts.
+// The spin screen's wheel and what a slot can hold: a spin turns the wheel for its spin time
+// to stop on a slot, then calls back; closing the screen mid-spin puts it on the slot at once.
 #pragma once
 
 #include "engine/object/type_builder.h"
-#include "engine/render/sprite.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "engine/ui/ui_group.h"
 #include "game/ui/animation_curve.h"
-#include "game/ui/ui_manager.h"
 
 #include <functional>
-#include <vector>
 
 namespace game {
-
-class CollectionSystem;
 
 VD_ENUM(TypeSpinReward, int, Coin, Skin, Weapon)
 
@@ -61,102 +46,6 @@ class SpinWheel : public vd::Component {
 
   std::function<void()> _callBack;
   float _maxAngle = 0;
-};
-
-class UIItemSpinReward : public vd::Component {
-  VD_TYPE(UIItemSpinReward, vd::Component)
- public:
-  static void Describe(vd::TypeBuilder<UIItemSpinReward>& t);
-
-  void Init(int count);
-  void Init(vd::Sprite* icon, float scaleIcon, bool isSkin, int count);
-  void Received();
-
-  bool IsReceived() const { return _goMarkReceived && _goMarkReceived->ActiveSelf(); }
-  vd::Image* Icon() const { return _icon.Get(); }
-  vd::Text* Label() const { return _tmp.Get(); }
-
- private:
-  vd::Ref<vd::Image> _icon;
-  vd::Ref<vd::Text> _tmp;
-  vd::Ref<vd::SceneObject> _goMarkReceived;
-};
-
-// The reveal of a won skin or weapon: its icon grows in for a second, and it goes after two.
-class UIReceiveSkin : public vd::Component {
-  VD_TYPE(UIReceiveSkin, vd::Component)
- public:
-  static void Describe(vd::TypeBuilder<UIReceiveSkin>& t);
-  static constexpr float kShowSeconds = 2.0f;
-  void Show(vd::Sprite* sprite);
-
- protected:
-  void OnDisable() override;
-
- private:
-  vd::Routine IE_Hide();
-  vd::Ref<vd::Image> _imgSkin;
-  vd::Ref<vd::Transform> _center;
-};
-
-class PopUpClaimSpinReward : public vd::Component {
-  VD_TYPE(PopUpClaimSpinReward, vd::Component)
- public:
-  static void Describe(vd::TypeBuilder<PopUpClaimSpinReward>& t);
-  void Show(const SpinRewardInfo& spinRewardInfo);
-  void Claim_OnClick();
-
- private:
-  vd::Ref<vd::Image> _icon;
-  vd::Ref<vd::Text> _tmp;
-  std::vector<vd::Ref<vd::Sprite>> _iconRewards;
-  SpinRewardInfo _spinRewardInfo;
-};
-
-class PanelSpin : public PanelBase {
-  VD_TYPE(PanelSpin, PanelBase)
- public:
-  static void Describe(vd::TypeBuilder<PanelSpin>& t);
-
-  static constexpr int kSlots = 6;
-
-  void InitReward();
-  // A slot by weight among those not won since the slots were filled; -1 when none is left.
-  int GetRandomReward() const;
-  void FreeSpin_OnClick();
-  void WatchAdsSpin_OnClick();
-  void Close_Click();
-  void OnSpinDone(const SpinRewardInfo& rewardInfo);
-  void ReceiveReward(const SpinRewardInfo& rewardInfo);
-
-  const std::vector<SpinRewardInfo>& Rewards() const { return _spinRewardInfos; }
-  const std::vector<int>& Received() const { return _itemReceiveds; }
-  int IdReward() const { return _idReward; }
-  SpinWheel* Wheel() const { return _spin.Get(); }
-  UIItemSpinReward* Slot(int i) const;
-
- protected:
-  void OnEnable() override;
-
- private:
-  // Picks a slot and starts the wheel; false when no spin started.
-  bool SpinStep();
-  void SetButtonsInteractable(bool interactable);
-
-  vd::Ref<SpinWheel> _spin;
-  vd::Ref<vd::Sprite> _iconCoin;
-  std::vector<vd::Ref<UIItemSpinReward>> _uIItemSpinRewards;
-  vd::Ref<UIReceiveSkin> _uIReceiveSkin;
-  vd::Ref<CollectionSystem> _collectionSystem;
-  std::vector<TypeSpinReward> _configs;
-  std::vector<int> _coinReceives;
-  std::vector<int> _percentReceives;
-  // The spin buttons, held still while the wheel turns: the free spin's cooldown widget is a
-  // listener of the same press and would start the cooldown for a spin that cannot start.
-  vd::Ref<vd::UIGroup> _spinButtons;
-  std::vector<SpinRewardInfo> _spinRewardInfos;
-  int _idReward = 0;
-  std::vector<int> _itemReceiveds;
 };
 
 }  // namespace game

@@ -85,6 +85,8 @@ void ButtonClockCount::ClickMe() {
   Prefs().SetString(Key(), DateText::Format(end));
 }
 
+PrefEntries ButtonClockCount::Entries() const { return {{Key(), Prefs().GetString(Key(), "")}}; }
+
 // --- uses per day --------------------------------------------------------------------------
 
 void ButtonDayCount::Describe(vd::TypeBuilder<ButtonDayCount>& t) {
@@ -130,6 +132,10 @@ void ButtonDayCount::ClickMe() {
   ShowCount();
   Prefs().SetInt(KeyCount(), _curCount);
   if (_curCount == 0 && _btn) _btn->SetInteractable(false);
+}
+
+PrefEntries ButtonDayCount::Entries() const {
+  return {{KeyCount(), _curCount}, {KeyTime(), Prefs().GetString(KeyTime(), "")}};
 }
 
 }  // namespace game

@@ -11,8 +11,10 @@
 // button cannot be pressed. "ButtonDayTime" + name holds when it was last enabled,
 // "ButtonDayCount" + name the uses left that day.
 //
-// Neither does the button's work: ClickMe is bound to the press beside the button's own
-// handler. Dates are kept as "yyyy-MM-dd HH:mm:ss" local time; a stored date that does not
+// Neither does the button's work. Each ClickMe is called by the handler of the button's work
+// once that delivered (a spin that started, an advertisement that granted its reward), never
+// for a press that gave nothing; the handler saves the widget's Entries() with the reward, as
+// one step. Dates are kept as "yyyy-MM-dd HH:mm:ss" local time; a stored date that does not
 // read back counts as ready (cooldown) or as a new day (uses), with a warning.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/data/save_data.h"
 
 #include <string>
 
@@ -37,6 +40,8 @@ class ButtonClockCount : public vd::Component {
   bool IsCanSpin();
   // Starts the cooldown.
   void ClickMe();
+  // What the widget keeps in the preferences now.
+  PrefEntries Entries() const;
 
   // "3h59m": hours and minutes of a span, whole days dropped, seconds cut.
   static std::string TimeLeftText(long long milliseconds);
@@ -70,6 +75,8 @@ class ButtonDayCount : public vd::Component {
   int CurCount() const { return _curCount; }
   // Uses one of today's uses.
   void ClickMe();
+  // What the widget keeps in the preferences now.
+  PrefEntries Entries() const;
 
  protected:
   void OnCreate() override;

@@ -1,12 +1,15 @@
 // The shop's tabs: UITabShop, the base of the weapon, skin and coin tabs (shown and hidden by
 // the shop's tab bar); UITabGem, the coin tab; UIItemGem, one coin offer on it, paid by a
-// rewarded advertisement.
+// rewarded advertisement, as many a day as the day count on its button allows (a use is spent
+// only when the reward is granted).
 #pragma once
 
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
 
 namespace game {
+
+class ButtonDayCount;
 
 class UITabShop : public vd::Component {
   VD_TYPE(UITabShop, vd::Component)
@@ -30,8 +33,9 @@ class UIItemGem : public vd::Component {
   int _coin = 0;
 };
 
-// Coins for a rewarded advertisement: on the reward, `coins` are added (and saved), then
-// "Reward_GetCoin_Shop" is logged. Nothing happens without the reward.
-void RewardCoinsForAd(const vd::Component* owner, int coins);
+// Coins for a rewarded advertisement: on the reward, `coins` are added and a use of `ration`
+// (when given) spent, saved together, then "Reward_GetCoin_Shop" is logged. Nothing happens
+// without the reward.
+void RewardCoinsForAd(const vd::Component* owner, int coins, ButtonDayCount* ration = nullptr);
 
 }  // namespace game

@@ -33,6 +33,7 @@ void UITutorialHint::Sync() {
 
 void UIHandPointer::Describe(vd::TypeBuilder<UIHandPointer>& t) {
   t.Field("_handle", &UIHandPointer::_handle);
+  t.Field("_tipOffset", &UIHandPointer::_tipOffset);
   t.Field("_dragOffset", &UIHandPointer::_dragOffset);
   t.Field("_seconds", &UIHandPointer::_seconds);
 }
@@ -53,13 +54,17 @@ float CanvasScale(const vd::Component& c) {
   return canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
 }
 
-}  // namespace
-
-bool UIHandPointer::StartPoint(vd::Vec2& out) const {
+CharacterDummyPoint* PlayerHandles() {
   GamePlayController* level = GamePlayController::I();
   PlayerController* player = level ? level->Player() : nullptr;
   CharacterSkin* skin = player ? player->CurrentSkin() : nullptr;
-  CharacterDummyPoint* handles = skin ? skin->CharacterDummyPoint() : nullptr;
+  return skin ? skin->CharacterDummyPoint() : nullptr;
+}
+
+}  // namespace
+
+bool UIHandPointer::StartPoint(vd::Vec2& out) const {
+  CharacterDummyPoint* handles = PlayerHandles();
   vd::Camera* camera = vd::Camera::Active();
   if (!handles || !camera) return false;
   vd::Transform* handle = FindNamed(handles->GetTransform(), _handle);
@@ -73,6 +78,11 @@ bool UIHandPointer::StartPoint(vd::Vec2& out) const {
 void UIHandPointer::OnEnable() { _elapsed = 0; }
 
 void UIHandPointer::OnFrame() {
+  // Once the player has taken a ring the hand has made its point; it goes for the duel.
+  if (CharacterDummyPoint* handles = PlayerHandles(); handles && handles->_curDummyPoint) {
+    GetObject().SetActive(false);
+    return;
+  }
   vd::Vec2 start;
   if (!StartPoint(start)) return;
   // A drag from the handle, a short rest at its end, then again from the handle.
@@ -80,7 +90,8 @@ void UIHandPointer::OnFrame() {
   const float cycle = _seconds + 0.4f;
   const float t = std::min(1.0f, std::fmod(_elapsed, cycle) / _seconds);
   const float eased = vd::ApplyEase(vd::Ease::InOutQuad, t);
-  const vd::Vec2 p = start + _dragOffset * CanvasScale(*this) * eased;
+  const float scale = CanvasScale(*this);
+  const vd::Vec2 p = start + (_tipOffset + _dragOffset * eased) * scale;
   vd::Vec3 current = GetTransform().Position();
   GetTransform().SetPosition({p.x, p.y, current.z});
 }

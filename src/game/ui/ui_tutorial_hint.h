@@ -3,9 +3,10 @@
 // UITutorialHint: shows its content only while the widget it explains is up (the weapon row,
 // then the push button), so that each hint speaks at its moment and none stays behind.
 //
-// UIHandPointer: a hand that shows a drag: it starts on a limb handle of the player's fighter
-// (found by name in the fighter's current skin, placed on the screen through the active
-// camera) and slides off toward an offset, again and again.
+// UIHandPointer: a hand that shows a drag: its fingertip starts beside a limb handle of the
+// player's fighter (found by name in the fighter's current skin, placed on the screen through
+// the active camera), pointing at the ring without covering it, and slides off toward an
+// offset, again and again, until the player takes a ring.
 #pragma once
 
 #include "engine/core/math.h"
@@ -46,6 +47,7 @@ class UIHandPointer : public vd::Component {
 
  private:
   std::string _handle = "HandR";
+  vd::Vec2 _tipOffset{0, 0};       // reference units from the handle to the fingertip
   vd::Vec2 _dragOffset{160, 120};  // reference units
   float _seconds = 1.2f;
   float _elapsed = 0;

@@ -1,6 +1,7 @@
 #include "sdk/ads/ad_mediation.h"
 
 #include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/jobs/main_thread_queue.h"
 #include "engine/scene/world.h"
@@ -75,16 +76,15 @@ const char* AdsModeName(AdsMode mode) {
 
 // --- set-up ----------------------------------------------------------------------------------
 
-AdMediation::AdMediation(Engine& engine) : _engine(engine) {
-  autoClose = engine.Config().headless;
+AdMediation::AdMediation(EngineContext& context) : _context(context) {
+  autoClose = context.headless;
   SetMode(g_defaultMode.load());
 }
 
 AdMediation::~AdMediation() = default;
 
 AdMediation* AdMediation::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<AdMediation>();
+  return FindRunningModule<AdMediation>();
 }
 
 void AdMediation::SetDefaultMode(AdsMode mode) { g_defaultMode.store(mode); }
@@ -106,7 +106,7 @@ UnitScript& AdMediation::Script(std::string_view unit) {
   return it->second;
 }
 
-double AdMediation::Now() const { return _engine.MainQueue().Now(); }
+double AdMediation::Now() const { return _context.mainQueue->Now(); }
 
 void AdMediation::Call(std::string_view name, AdFormat format, const std::string& unit, std::string detail) {
   _records.push_back({Now(), false, std::string(name), format, unit, std::move(detail)});
@@ -153,7 +153,7 @@ void AdMediation::Initialize() {
   Call("Initialize", AdFormat::Interstitial, {});
   if (_sdkKey.empty()) Log::Warning("AdMediation: initialised without an SDK key");
   _initializing = true;
-  _engine.MainQueue().PostAfter(_timing.initSeconds, [this] {
+  _context.mainQueue->PostAfter(_timing.initSeconds, [this] {
     _initialized = true;
     Event("Initialized", AdFormat::Interstitial, {});
     OnInitialized.Invoke();
@@ -217,7 +217,7 @@ void AdMediation::Load(AdFormat format, const std::string& unit) {
   }
   if (unit.empty()) {
     Call("Load", format, unit, "invalid unit");
-    _engine.MainQueue().Post([this, format] {
+    _context.mainQueue->Post([this, format] {
       AdError e{AdErrorCode::InvalidUnit, ErrorText(AdErrorCode::InvalidUnit)};
       Event("LoadFailed", format, {}, e.message);
       Events(format).LoadFailed.Invoke({}, e);
@@ -236,7 +236,7 @@ void AdMediation::Load(AdFormat format, const std::string& unit) {
   u.format = format;
   u.state = UnitState::Loading;
   uint64_t generation = ++u.generation;
-  _engine.MainQueue().PostAfter(LoadLatency(step), [this, format, unit, generation, step] {
+  _context.mainQueue->PostAfter(LoadLatency(step), [this, format, unit, generation, step] {
     Unit& v = _units[unit];
     if (v.generation != generation || v.state != UnitState::Loading) return;
     if (step.outcome == LoadOutcome::Fill) {
@@ -267,7 +267,7 @@ void AdMediation::FailDisplay(AdFormat format, const std::string& unit, AdError 
   ad.unitId = unit;
   ad.format = format;
   ad.formatLabel = AdFormatLabel(format);
-  _engine.MainQueue().Post([this, format, unit, error, ad] {
+  _context.mainQueue->Post([this, format, unit, error, ad] {
     Event("DisplayFailed", format, unit, error.message);
     Events(format).DisplayFailed.Invoke(unit, error, ad);
     if (hiddenAfterDisplayFailure) {
@@ -314,7 +314,7 @@ void AdMediation::Show(AdFormat format, const std::string& unit) {
                                              : _timing.interstitialSeconds;
   _session = s;
   uint64_t id = s.id;
-  _engine.MainQueue().Post([this, id] { BeginSession(id); });
+  _context.mainQueue->Post([this, id] { BeginSession(id); });
 }
 
 void AdMediation::RaiseAppEvents(bool showing) {
@@ -323,11 +323,11 @@ void AdMediation::RaiseAppEvents(bool showing) {
         _session ? _session->unit : std::string());
   // As on a phone: the game loses focus and pauses, then resumes and gets its focus back.
   if (showing) {
-    _engine.SetFocused(false);
-    _engine.SetPaused(true);
+    Engine::Current().SetFocused(false);
+    Engine::Current().SetPaused(true);
   } else {
-    _engine.SetPaused(false);
-    _engine.SetFocused(true);
+    Engine::Current().SetPaused(false);
+    Engine::Current().SetFocused(true);
   }
 }
 
@@ -346,9 +346,9 @@ void AdMediation::BeginSession(uint64_t id) {
   Events(format).RevenuePaid.Invoke(unit, ad);
   if (!_session || _session->id != id) return;
   if (_session->step.outcome == ShowOutcome::CloseEarly) {
-    _engine.MainQueue().PostAfter(_session->step.closeAfter, [this, id] { FinishSession(id, false); });
+    _context.mainQueue->PostAfter(_session->step.closeAfter, [this, id] { FinishSession(id, false); });
   } else {
-    _engine.MainQueue().PostAfter(_session->duration, [this, id] { CountdownEnded(id); });
+    _context.mainQueue->PostAfter(_session->duration, [this, id] { CountdownEnded(id); });
   }
 }
 
@@ -370,7 +370,7 @@ void AdMediation::CloseShowingAd() {
   uint64_t id = _session->id;
   bool watched = _session->countdownDone;
   Call("CloseShowingAd", _session->format, _session->unit, watched ? "watched" : "early");
-  _engine.MainQueue().Post([this, id, watched] { FinishSession(id, watched); });
+  _context.mainQueue->Post([this, id, watched] { FinishSession(id, watched); });
 }
 
 void AdMediation::ClickShowingAd() {
@@ -379,7 +379,7 @@ void AdMediation::ClickShowingAd() {
   AdFormat format = _session->format;
   std::string unit = _session->unit;
   AdInfo ad = _session->ad;
-  _engine.MainQueue().Post([this, format, unit, ad] {
+  _context.mainQueue->Post([this, format, unit, ad] {
     Event("Clicked", format, unit);
     Events(format).Clicked.Invoke(unit, ad);
   });
@@ -429,7 +429,7 @@ void AdMediation::CreateBanner(const std::string& unit, BannerPosition position)
 void AdMediation::LoadBanner(const std::string& unit) {
   LoadStep step = NextLoad(unit);
   uint64_t generation = _banners[unit].generation;
-  _engine.MainQueue().PostAfter(LoadLatency(step), [this, unit, generation, step] {
+  _context.mainQueue->PostAfter(LoadLatency(step), [this, unit, generation, step] {
     auto it = _banners.find(unit);
     if (it == _banners.end() || it->second.generation != generation) return;
     BannerSlot& b = it->second;
@@ -440,7 +440,7 @@ void AdMediation::LoadBanner(const std::string& unit) {
       Events(AdFormat::Banner).Loaded.Invoke(unit, ad);
       if (b.state.visible) BannerImpression(unit);
       UpdateBannerView(unit);
-      _engine.MainQueue().PostAfter(_timing.bannerRefreshSeconds, [this, unit, generation] { RefreshBanner(unit, generation); });
+      _context.mainQueue->PostAfter(_timing.bannerRefreshSeconds, [this, unit, generation] { RefreshBanner(unit, generation); });
     } else {
       AdError e = LoadError(step.outcome);
       Event("LoadFailed", AdFormat::Banner, unit, e.message);
@@ -454,7 +454,7 @@ void AdMediation::RefreshBanner(const std::string& unit, uint64_t generation) {
   if (it == _banners.end() || it->second.generation != generation) return;
   if (!it->second.state.visible) {
     // A hidden banner is not refreshed; it looks again later.
-    _engine.MainQueue().PostAfter(_timing.bannerRefreshSeconds, [this, unit, generation] { RefreshBanner(unit, generation); });
+    _context.mainQueue->PostAfter(_timing.bannerRefreshSeconds, [this, unit, generation] { RefreshBanner(unit, generation); });
     return;
   }
   LoadBanner(unit);

@@ -13,7 +13,7 @@
 // Sections: types, scripting, the SDK's operations, events, state for the placeholder, records.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/core/math.h"
 #include "engine/core/multicast.h"
 #include "engine/object/handle.h"
@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace vd {
-class Engine;
+struct EngineContext;
 class SceneObject;
 }  // namespace vd
 
@@ -118,7 +118,7 @@ class AdMediation : public EngineModule {
  public:
   static constexpr int kRank = 300;
 
-  explicit AdMediation(Engine& engine);
+  explicit AdMediation(EngineContext& context);
   ~AdMediation() override;
   // The stand-in of the current engine, or null.
   static AdMediation* Current();
@@ -236,7 +236,7 @@ class AdMediation : public EngineModule {
   void BannerImpression(const std::string& unit);
   void UpdateBannerView(const std::string& unit);
 
-  Engine& _engine;
+  EngineContext& _context;
   AdsMode _mode = AdsMode::Fill;
   AdTiming _timing;
   std::map<std::string, UnitScript, std::less<>> _scripts;

@@ -1,6 +1,6 @@
 #include "sdk/analytics/analytics.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/serial/json_read.h"
@@ -54,10 +54,10 @@ int64_t RemoteValue::Int64OrZero() const {
 
 // --- set-up ----------------------------------------------------------------------------------
 
-Analytics::Analytics(Engine& engine)
-    : _engine(engine),
-      _dataDir(engine.Config().dataDir),
-      _host(std::make_shared<TaskHost>(&engine.MainQueue(), &_worker)) {
+Analytics::Analytics(EngineContext& context)
+    : _context(context),
+      _dataDir(context.dataDir),
+      _host(std::make_shared<TaskHost>(context.mainQueue, &_worker)) {
   if (!_dataDir.empty()) _eventsFile = _dataDir / kEventsFile;
   LoadActive();
 }
@@ -65,12 +65,11 @@ Analytics::Analytics(Engine& engine)
 Analytics::~Analytics() { OnShutdown(); }
 
 Analytics* Analytics::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<Analytics>();
+  return FindRunningModule<Analytics>();
 }
 
 void Analytics::OnFrameEnd() {
-  if (_engine.Config().headless) _worker.WaitIdle();
+  if (_context.headless) _worker.WaitIdle();
 }
 
 void Analytics::OnShutdown() {
@@ -102,7 +101,7 @@ SdkTask<DependencyStatus> Analytics::CheckAndFixDependencies() {
   SdkTask<DependencyStatus> task(_host);
   DependencyStatus status = dependencyResult;
   std::shared_ptr<TaskHost> host = _host;
-  _engine.MainQueue().PostAfter(dependencySeconds, [task, host, status]() mutable {
+  _context.mainQueue->PostAfter(dependencySeconds, [task, host, status]() mutable {
     host->InBackground([task, status]() mutable { task.Finish(TaskEnd::Completed, status); });
   });
   return task;
@@ -182,7 +181,7 @@ bool ReadObject(const std::string& text, std::map<std::string, std::string, std:
 
 bool Analytics::ReadSettings(Values& out, std::string& error) const {
   std::string e;
-  if (auto text = _engine.Assets().ReadText(kDefaultSettings, e)) {
+  if (auto text = _context.assets->ReadText(kDefaultSettings, e)) {
     if (!ReadObject(*text, out, e)) {
       error = std::string(kDefaultSettings) + ": " + e;
       return false;
@@ -233,11 +232,11 @@ SdkTask<bool> Analytics::Fetch(double cacheExpirationSeconds) {
       fetchScript.pop_front();
     }
   }
-  _engine.MainQueue().PostAfter(fetchSeconds, [this, task, step, cacheExpirationSeconds]() mutable {
+  _context.mainQueue->PostAfter(fetchSeconds, [this, task, step, cacheExpirationSeconds]() mutable {
     FetchResult result = step.result;
     std::string error;
     Values values;
-    double now = _engine.MainQueue().Now();
+    double now = _context.mainQueue->Now();
     bool cached = false;
     {
       std::lock_guard lock(_mutex);
@@ -293,7 +292,7 @@ FetchInfo Analytics::LastFetch() const {
 SdkTask<bool> Analytics::Activate() {
   Record("Activate");
   SdkTask<bool> task(_host);
-  _engine.MainQueue().PostAfter(activateSeconds, [this, task]() mutable {
+  _context.mainQueue->PostAfter(activateSeconds, [this, task]() mutable {
     bool changed = false;
     Values snapshot;
     {

@@ -14,7 +14,7 @@
 // a manual clock stays repeatable; in the window it runs freely. Every call is recorded.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/time/clock.h"
 #include "sdk/analytics/sdk_task.h"
 
@@ -31,7 +31,7 @@
 #include <vector>
 
 namespace vd {
-class Engine;
+struct EngineContext;
 }
 
 namespace vd::sdk {
@@ -108,7 +108,7 @@ class Analytics : public EngineModule {
   static constexpr const char* kSettingsOverride = "remote_settings.json";
   static constexpr const char* kActiveSettings = "remote_settings_active.json";
 
-  explicit Analytics(Engine& engine);
+  explicit Analytics(EngineContext& context);
   ~Analytics() override;
   static Analytics* Current();
 
@@ -151,7 +151,7 @@ class Analytics : public EngineModule {
   void SaveActive(const Values& values) const;
   void LoadActive();
 
-  Engine& _engine;
+  EngineContext& _context;
   std::filesystem::path _dataDir;
   std::filesystem::path _eventsFile;
   BackgroundWorker _worker;

@@ -1,6 +1,6 @@
 #include "sdk/review/store_review.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/jobs/main_thread_queue.h"
 
@@ -21,11 +21,10 @@ const char* ReviewErrorName(ReviewError error) {
   return "?";
 }
 
-StoreReview::StoreReview(Engine& engine) : _engine(engine) {}
+StoreReview::StoreReview(EngineContext& context) : _context(context) {}
 
 StoreReview* StoreReview::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<StoreReview>();
+  return FindRunningModule<StoreReview>();
 }
 
 std::shared_ptr<ReviewRequest> StoreReview::RequestReviewFlow() {
@@ -37,7 +36,7 @@ std::shared_ptr<ReviewRequest> StoreReview::RequestReviewFlow() {
   }
   _calls.push_back(std::string("RequestReviewFlow -> ") + ReviewErrorName(error));
   uint64_t id = ++_nextInfo;
-  _engine.MainQueue().PostAfter(requestSeconds, [op, error, id] {
+  _context.mainQueue->PostAfter(requestSeconds, [op, error, id] {
     if (error == ReviewError::None) {
       op->Complete(error, std::make_shared<const ReviewInfo>(ReviewInfo{id}));
     } else {
@@ -59,7 +58,7 @@ std::shared_ptr<ReviewLaunch> StoreReview::LaunchReviewFlow(std::shared_ptr<cons
   }
   _calls.push_back(std::string("LaunchReviewFlow ") + (info ? std::to_string(info->id) : "none") + " -> " +
                    ReviewErrorName(error));
-  _engine.MainQueue().PostAfter(launchSeconds, [this, op, error] {
+  _context.mainQueue->PostAfter(launchSeconds, [this, op, error] {
     if (error == ReviewError::None) {
       ++_shown;
       Log::Info("StoreReview: the review flow is shown");

@@ -6,7 +6,7 @@
 // on the main thread, never inside the call.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/routine/routine.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace vd {
-class Engine;
+struct EngineContext;
 }
 
 namespace vd::sdk {
@@ -53,7 +53,7 @@ class StoreReview : public EngineModule {
  public:
   static constexpr int kRank = 320;
 
-  explicit StoreReview(Engine& engine);
+  explicit StoreReview(EngineContext& context);
   static StoreReview* Current();
 
   // --- scripting: the error of each request in turn (empty: none) ---
@@ -69,7 +69,7 @@ class StoreReview : public EngineModule {
   int TimesShown() const { return _shown; }
 
  private:
-  Engine& _engine;
+  EngineContext& _context;
   uint64_t _nextInfo = 0;
   std::vector<uint64_t> _used;
   std::vector<std::string> _calls;

@@ -1,6 +1,6 @@
 #include "sdk/review/web_access.h"
 
-#include "engine/app/engine.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/jobs/main_thread_queue.h"
 #include "engine/render/texture.h"
@@ -12,11 +12,10 @@ namespace vd::sdk {
 
 VD_ENGINE_MODULE(WebAccess, WebAccess::kRank);
 
-WebAccess::WebAccess(Engine& engine) : _engine(engine) {}
+WebAccess::WebAccess(EngineContext& context) : _context(context) {}
 
 WebAccess* WebAccess::Current() {
-  if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().Module<WebAccess>();
+  return FindRunningModule<WebAccess>();
 }
 
 bool WebAccess::IsWebAddress(std::string_view url) {
@@ -49,12 +48,12 @@ std::shared_ptr<TextureDownload> WebAccess::DownloadTexture(const std::string& u
   auto op = std::make_shared<TextureDownload>();
   _downloads.push_back(url);
   if (!IsWebAddress(url)) {
-    _engine.MainQueue().Post([op] { op->Complete(nullptr, "not an http or https address"); });
+    _context.mainQueue->Post([op] { op->Complete(nullptr, "not an http or https address"); });
     return op;
   }
   auto it = _served.find(url);
   std::filesystem::path file = it == _served.end() ? std::filesystem::path() : it->second;
-  _engine.MainQueue().PostAfter(downloadSeconds, [op, file] {
+  _context.mainQueue->PostAfter(downloadSeconds, [op, file] {
     if (file.empty()) {
       op->Complete(nullptr, "offline");
       return;

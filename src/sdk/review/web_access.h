@@ -4,7 +4,7 @@
 // and, on the desktop, logs and records it instead of opening it; nothing goes through a shell.
 #pragma once
 
-#include "engine/app/module.h"
+#include "engine/core/module.h"
 #include "engine/routine/routine.h"
 
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace vd {
-class Engine;
+struct EngineContext;
 class Texture;
 }  // namespace vd
 
@@ -44,7 +44,7 @@ class WebAccess : public EngineModule {
   static constexpr int kRank = 330;
   static constexpr size_t kMaxDownloadBytes = 4u << 20;
 
-  explicit WebAccess(Engine& engine);
+  explicit WebAccess(EngineContext& context);
   static WebAccess* Current();
 
   // An absolute http or https address with a host and no spaces or control characters.
@@ -62,7 +62,7 @@ class WebAccess : public EngineModule {
   const std::vector<std::string>& Downloads() const { return _downloads; }
 
  private:
-  Engine& _engine;
+  EngineContext& _context;
   std::map<std::string, std::filesystem::path> _served;
   std::vector<std::string> _opened;
   std::vector<std::string> _downloads;

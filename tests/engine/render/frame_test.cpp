@@ -8,6 +8,8 @@
 #include "engine/render/overlay_module.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_module.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,40 @@ TEST(RenderFrame, TheSampleSceneLoadsCleanly) {
   EXPECT_LE(render.GetStats().batches, 2);
   EXPECT_FALSE(render.LastFrame().world.Empty()) << "sprite, label and particles";
   EXPECT_FALSE(render.LastFrame().screen.Empty()) << "the canvas";
+}
+
+// A sprite on top is drawn after the whole world, apart from the other world items; one that
+// faces the camera is turned to the view about its origin, keeping its object's scale.
+TEST(RenderFrame, SpritesOnTopDrawApartAndThoseFacingTheCameraTurnToIt) {
+  fixtures::EngineFixture f;
+  auto* cam = vd::CreateObject("cam");
+  cam->GetTransform().SetPosition({3, 1, -4});
+  cam->GetTransform().SetRotation(vd::math::FromEuler({10, -35, 0}));
+  cam->AddComponent<vd::Camera>();
+  auto sprite = [](const char* name, vd::Vec3 at) {
+    auto* o = vd::CreateObject(name);
+    o->GetTransform().SetPosition(at);
+    o->GetTransform().SetLocalScale(vd::Vec3(2));
+    auto* r = o->AddComponent<vd::SpriteRenderer>();
+    r->SetSprite(vd::Texture::White()->WholeSprite());
+    return r;
+  };
+  sprite("plain", {0, 0, 0});
+  vd::SpriteRenderer* marker = sprite("marker", {0.5f, 0.5f, 0});
+  marker->SetOnTop(true);
+  marker->SetFacesCamera(true);
+  f.Frames(1);
+  const vd::FrameData& frame = Render(f).LastFrame();
+  ASSERT_EQ(frame.world.vertices.size(), 4u) << "the plain sprite";
+  ASSERT_EQ(frame.onTop.vertices.size(), 4u) << "the marker";
+  const vd::Quat view = cam->GetTransform().Rotation();
+  const vd::Vec3 right = view * vd::Vec3(1, 0, 0), up = view * vd::Vec3(0, 1, 0);
+  const auto& v = frame.onTop.vertices;
+  EXPECT_NEAR(glm::dot(v[1].position - v[0].position, up), 0, 1e-4f);
+  EXPECT_NEAR(glm::dot(v[3].position - v[0].position, right), 0, 1e-4f);
+  // One pixel of the white texture at 100 pixels a unit, scaled by 2.
+  EXPECT_NEAR(glm::length(v[1].position - v[0].position), 0.02f, 1e-5f);
+  EXPECT_NEAR(glm::dot(v[0].position + v[2].position, vd::Vec3(1)) * 0.5f, 1.0f, 1e-4f) << "about its origin";
 }
 
 TEST(RenderFrame, DebugLinesLastOneFrameOrTheirDuration) {

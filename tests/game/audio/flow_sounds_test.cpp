@@ -67,7 +67,8 @@ TEST_F(FlowSounds, AWonDuelBreaksTheEnemyAndPlaysTheWinOnceEachAndItsCoinsJingle
   EXPECT_EQ(log->Count("SFX_CollectCoin"), 0);
   ASSERT_TRUE(s().Tap("PanelGameWin/NoThanks"));
   const unsigned long long tapped = s().GetEngine().Clock().Frame();
-  ASSERT_TRUE(s().RunUntil([&] { return game::DataManager::I->COIN() != coins; }, 400));
+  EXPECT_NE(game::DataManager::I->COIN(), coins) << "granted at the choice; the flight shows them";
+  ASSERT_TRUE(s().RunUntil([&] { return log->Count("SFX_CollectCoin") > 0; }, 400));
   s().Frames(2);
   ASSERT_EQ(log->Count("SFX_CollectCoin"), 1) << log->Summary();
   EXPECT_GT(log->FrameOf("SFX_CollectCoin"), tapped + 32) << "as the coins arrive, not as they set off";
@@ -84,10 +85,11 @@ TEST_F(FlowSounds, ALostDuelBreaksThePlayerAndPlaysTheLossOnce) {
   ToTheOffer();
   ASSERT_TRUE(s().Tap("Card0"));
   s().Frames(10);
-  // The sword hand dragged back and down: against this wave's high guard nothing touches().
+  // The sword hand dragged back and up, the blade behind the fighter: against this wave's high
+  // guard nothing touches.
   vd::Vec2 hand;
   ASSERT_TRUE(s().HandleOnScreen("HandR", hand));
-  s().DragAt(hand, hand + vd::Vec2(-150, -100));
+  s().DragAt(hand, hand + vd::Vec2(-150, 100));
   ASSERT_TRUE(s().Tap("Push"));
   RunToTheEnd();
   ASSERT_EQ(Game().StateGame, TypeStateGame::GameOver);

@@ -3,6 +3,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/atomic_file.h"
+#include "engine/store/preferences.h"
 #include "engine/store/save_file_store.h"
 #include "game/core/event_manager.h"
 #include "game/data/skin_config.h"
@@ -560,6 +561,114 @@ TEST_F(Progress, DeleteDataRemovesTheStoredRecordOnly) {
   Data().Save();
   ASSERT_TRUE(Stored());
   EXPECT_EQ(Stored()->Coin, 9);
+}
+
+// --- what a win is owed and the preference entries that ride with the record ---
+
+// Both are optional: a record without them (every save before them) loads as owing nothing,
+// with no note, and a record that does not use them is written as before.
+TEST_F(Progress, TheOwedCoinsAndThePendingEntriesAreOptionalFields) {
+  game::SaveData plain;
+  plain.Level = 4;
+  plain.Coin = 70;
+  const Json written = Json::parse(plain.ToText());
+  EXPECT_FALSE(written.contains("CoinOwed"));
+  EXPECT_FALSE(written.contains("PendingPrefs"));
+
+  game::SaveData read;
+  game::SaveData::ReadNotes notes;
+  std::string error;
+  ASSERT_TRUE(game::SaveData::FromText(plain.ToText(), read, error, &notes));
+  EXPECT_TRUE(notes.missing.empty()) << notes.missing.front();
+  EXPECT_TRUE(notes.repaired.empty());
+  EXPECT_EQ(read.CoinOwed, 0);
+  EXPECT_TRUE(read.PendingPrefs.empty());
+
+  game::SaveData full = plain;
+  full.CoinOwed = 200;
+  full.PendingPrefs = {{"CurrenRewardDay", 3}, {"DayClaimDailyReward", "2024-05-01 12:00:00"}};
+  ASSERT_TRUE(game::SaveData::FromText(full.ToText(), read, error));
+  EXPECT_EQ(read, full);
+
+  // A value of the wrong kind loses that field (or entry) only, with a note naming it.
+  struct Case {
+    const char* what;
+    const char* field;
+    Json value;
+    int64_t owed;
+    game::PrefEntries pending;
+  };
+  const Case cases[] = {
+      {"owed coins as a text", "CoinOwed", "some", 0, {}},
+      {"owed coins as a fraction", "CoinOwed", 2.5, 0, {}},
+      {"entries as a list", "PendingPrefs", Json::array({1}), 0, {}},
+      {"one entry of another kind", "PendingPrefs", Json{{"a", 1}, {"b", 1.5}, {"c", "x"}}, 0, {{"a", 1}, {"c", "x"}}},
+      {"an entry past 32 bits", "PendingPrefs", Json{{"a", int64_t{1} << 40}}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json j = written;
+    j[c.field] = c.value;
+    notes = {};
+    ASSERT_TRUE(game::SaveData::FromJson(j, read, error, &notes));
+    EXPECT_EQ(read.CoinOwed, c.owed);
+    EXPECT_EQ(read.PendingPrefs, c.pending);
+    ASSERT_EQ(notes.repaired.size(), 1u);
+    EXPECT_NE(notes.repaired[0].find(c.field), std::string::npos) << notes.repaired[0];
+    EXPECT_EQ(read.Coin, 70) << "the other fields are kept";
+  }
+
+  // Owing less than nothing is repaired to nothing.
+  full.CoinOwed = -5;
+  vd::LogCapture log;
+  EXPECT_TRUE(game::RepairSaveData(full, "test"));
+  EXPECT_EQ(full.CoinOwed, 0);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "'CoinOwed'"), 1);
+}
+
+// A stop between the record's save and the preferences' left entries in the record only: the
+// next start writes them into the preferences and the record lets go of them.
+TEST_F(Progress, EntriesSavedWithTheRecordArePutIntoThePreferencesAtTheNextStart) {
+  game::SaveData d;
+  d.Level = 2;
+  d.Coin = 150;
+  d.PendingPrefs = {{"CurrenRewardDay", 1}, {"DayClaimDailyReward", "2024-05-01 12:00:00"}};
+  StoreRecord(d);
+  vd::LogCapture log;
+  Start();
+  vd::Preferences& prefs = session->GetEngine().Prefs();
+  EXPECT_EQ(prefs.GetInt("CurrenRewardDay"), 1);
+  EXPECT_EQ(prefs.GetString("DayClaimDailyReward"), "2024-05-01 12:00:00");
+  EXPECT_TRUE(Data().SaveData().PendingPrefs.empty());
+  EXPECT_TRUE(Stored()->PendingPrefs.empty());
+  EXPECT_EQ(Stored()->Coin, 150);
+  EXPECT_TRUE(log.Contains("put back"));
+  Quit();
+  // On disk, not only in memory.
+  vd::Preferences reread(data.Path() / "prefs.json");
+  EXPECT_EQ(reread.GetInt("CurrenRewardDay"), 1);
+}
+
+// One step for a grant: the coins and the entries are in the record and the preferences file
+// when the call returns, and nothing is left pending.
+TEST_F(Progress, AGrantSavesTheCoinsTheSettledDebtAndTheEntriesTogether) {
+  Start();
+  Data().SaveData().CoinOwed = 200;
+  int events = 0;
+  auto id = game::EventManager::OnChangeCoin.Add([&] { ++events; });
+  EXPECT_TRUE(Data().GrantCoins(600, 200, {{"ButtonDayCountX", 4}}));
+  game::EventManager::OnChangeCoin.Remove(id);
+  EXPECT_EQ(events, 0) << "the caller shows the coins";
+  EXPECT_EQ(Stored()->Coin, 600);
+  EXPECT_EQ(Stored()->CoinOwed, 0);
+  EXPECT_TRUE(Stored()->PendingPrefs.empty());
+  EXPECT_EQ(vd::Preferences(data.Path() / "prefs.json").GetInt("ButtonDayCountX"), 4);
+  // What is owed is paid once.
+  Data().SaveData().CoinOwed = 150;
+  EXPECT_EQ(Data().PayOwed(), 150);
+  EXPECT_EQ(Data().PayOwed(), 0);
+  EXPECT_EQ(Stored()->Coin, 750);
+  EXPECT_EQ(Stored()->CoinOwed, 0);
 }
 
 }  // namespace

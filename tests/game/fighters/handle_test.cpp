@@ -141,6 +141,17 @@ TEST_F(Handles, MarkerFloatsTowardTheCamera) {
   }
 }
 
+TEST_F(Handles, MarkerFloatsTowardTheViewShownNowNotTheOneAtWaking) {
+  Activate();
+  vd::SceneObject* other = vd::CreateObject("PoseView");
+  other->GetTransform().SetPosition({3, 1.5f, -4});
+  other->AddComponent<vd::Camera>()->MakeActive();
+  f.Frames(1);
+  const Vec3 handle = h.head->GetTransform().Position();
+  const Vec3 expected = handle + 0.35f * glm::normalize(Vec3(3, 1.5f, -4) - handle);
+  EXPECT_VEC_NEAR(h.head->_render->GetTransform().Position(), expected, kTol);
+}
+
 TEST_F(Handles, NothingRunsWhileTheSetIsOff) {
   Activate();
   h.dummyPoint->SetActive(false);

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "game/fighters/character_dummy_point.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/humanoid_rig.h"
 #include "vec_near.h"
@@ -96,6 +97,30 @@ TEST_F(HandlePointer, AHandleHeldStillClosesOnThePointerAndReturnsAfterTheReleas
   EXPECT_EQ(Shown(head), h.idle);
   f.Runner().Frame(1.0 / 15);
   EXPECT_VEC_NEAR(head->GetTransform().Position(), s.headMarker->Position(), kTol) << "back on its marker";
+}
+
+TEST_F(HandlePointer, TheDragPointIsUnderTheFingerOnTheHandlesDepthPlaneHoweverTheViewTurns) {
+  struct Case {
+    const char* what;
+    Vec3 position, euler;
+  };
+  const Case cases[] = {
+      {"straight along z", {0, 1, -5}, {0, 0, 0}},
+      {"turned to the fighter's front", {3.2f, 1.4f, -3.9f}, {5, -42, 0}},
+      {"from above", {0.5f, 3, -4.5f}, {25, -5, 0}},
+  };
+  const Vec3 at(0.3f, 0.9f, 0.25f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam->GetTransform().SetPosition(c.position);
+    cam->GetTransform().SetRotation(vd::math::FromEuler(c.euler));
+    EXPECT_VEC_NEAR(game::CharacterDummyPoint::DragPoint(*cam, Screen(at), at.z), at, kTol);
+  }
+  // Straight along z, the point is the one at the camera's distance to the depth plane.
+  cam->GetTransform().SetPosition({0, 1, -5});
+  cam->GetTransform().SetRotation(vd::Quat(1, 0, 0, 0));
+  const Vec2 finger = Screen(at) + Vec2(30, -20);
+  EXPECT_VEC_NEAR(game::CharacterDummyPoint::DragPoint(*cam, finger, at.z), Under(finger, at.z), kTol);
 }
 
 TEST_F(HandlePointer, PressesThatPickNothing) {

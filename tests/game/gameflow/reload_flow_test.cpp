@@ -117,9 +117,10 @@ TEST_F(ReloadFlow, AWonWaveLeadsToTheNextWaveWhichStartsByItself) {
   ASSERT_TRUE(s->IsShown("PanelHome"));
   ASSERT_TRUE(s->Tap("Play"));
   WinTheDuel();
-  // A won wave that is not the last: the next wave, in memory.
+  // A won wave that is not the last: the next wave, saved with the coins it is owed.
   EXPECT_EQ(game::DataManager::I->SaveData().Wave, 1);
-  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Wave, 0) << "a won wave waits for the next save";
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).Wave, 1);
+  EXPECT_EQ(fixtures::StoredProgress(data.Path()).CoinOwed, 200);
   ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelDoneWave/NoThanks"); }, 400));
   s->Frames(40);
   ASSERT_TRUE(s->Tap("PanelDoneWave/NoThanks"));
@@ -153,6 +154,40 @@ TEST_F(ReloadFlow, BackFromTheSlowedClashReloadsAtNormalSpeedAndTheFirstWaveStar
   ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("WeaponRow"); }, 400));
   EXPECT_EQ(s->GetEngine().Clock().Frame() - ready, 256u);
   EXPECT_EQ(s->fights, 1) << "the old wave's clash did not come back into this one";
+}
+
+// Once the back button has asked for the reload, the duel is void: a blow that lands inside
+// the fade neither wins (no level, no coins owed, no win screen) nor loses; the reload goes on.
+TEST_F(ReloadFlow, AHitInsideTheFadeAfterBackFromTheClashCountsForNothing) {
+  for (bool enemyHit : {true, false}) {
+    SCOPED_TRACE(enemyHit ? "the enemy is hit" : "the player is hit");
+    std::filesystem::remove_all(data.Path());
+    Begin();
+    PlayToThePush();
+    ASSERT_TRUE(s->RunUntil([&] { return s->fights > 0; }, 400));
+    s->Frames(20);
+    ASSERT_TRUE(s->Tap("Back"));
+    s->Frames(5);
+    ASSERT_EQ(s->gameReady, 1) << "still inside the fade";
+    game::GamePlayController* level = game::GamePlayController::I();
+    game::Character* hit = enemyHit ? static_cast<game::Character*>(level->Enemy()) : level->Player();
+    hit->TakeDamage();
+    EXPECT_TRUE(hit->IsDie()) << "the blow lands";
+    EXPECT_EQ(Game()->StateGame, TypeStateGame::Playing) << "but decides nothing";
+    EXPECT_EQ(s->gameEnd, 0);
+    EXPECT_EQ(game::DataManager::I->SaveData().Level, 0);
+    EXPECT_EQ(game::DataManager::I->SaveData().CoinOwed, 0);
+    ASSERT_TRUE(s->RunUntilGameReady(2, 400));
+    EXPECT_FALSE(s->IsShown("PanelGameWin"));
+    EXPECT_FALSE(s->IsShown("PanelGameOver"));
+    const game::SaveData stored = fixtures::StoredProgress(data.Path());
+    EXPECT_EQ(stored.Level, 0) << "nothing saved for it";
+    EXPECT_EQ(stored.Coin, 0);
+    EXPECT_EQ(stored.CoinOwed, 0);
+    // The first wave starts again, as after any back from it.
+    EXPECT_EQ(Game()->StateGame, TypeStateGame::Playing);
+    s.reset();
+  }
 }
 
 TEST_F(ReloadFlow, BackOnALaterWaveWaitsOnTheHomeScreen) {

@@ -13,7 +13,7 @@
 #include "game/fighters/voxel.h"
 #include "game/gameflow/map_controller.h"
 #include "game/gameflow/path_controller.h"
-#include "game/gameflow/player_fighter.h"
+#include "game/fighters/player_fighter.h"
 #include "game/gameflow/snow_editor.h"
 #include "game/gameflow/stage_marks.h"
 #include "game/gameflow/trap_controller.h"

@@ -230,10 +230,11 @@ TEST_F(WaveFlow, ASwordArmPulledBackReachesNothingAndTheTimeOutLosesOnce) {
   ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
   ASSERT_TRUE(s.Tap("Card0"));
   s.Frames(10);
-  // The sword hand dragged back and down: against this wave's high guard nothing touches.
+  // The sword hand dragged back and up, the blade behind the fighter: against this wave's high
+  // guard nothing touches.
   vd::Vec2 hand;
   ASSERT_TRUE(s.HandleOnScreen("HandR", hand));
-  s.DragAt(hand, hand + vd::Vec2(-150, -100));
+  s.DragAt(hand, hand + vd::Vec2(-150, 100));
   ASSERT_TRUE(s.Tap("Push"));
   game::PlayerController* player = Level().Player();
   game::EnemyController* enemy = Level().Enemy();

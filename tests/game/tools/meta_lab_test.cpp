@@ -34,7 +34,8 @@
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_rating.h"
 #include "game/ui/panel_shop.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
+#include "game/ui/ui_item_spin_reward.h"
 #include "game/ui/ui_tab_skin.h"
 #include "sdk/ads/ad_mediation.h"
 

@@ -6,7 +6,7 @@
 #include "engine/object/transform.h"
 #include "fixtures/engine_fixture.h"
 #include "game/tools/test_spin.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 
 #include <gtest/gtest.h>
 

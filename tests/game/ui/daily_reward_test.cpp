@@ -239,16 +239,17 @@ TEST(DailyJourney, TodayTomorrowAndTheWeekRoundTheCalendar) {
   }
 }
 
-// The screen closes before the coins arrive (the close button right after the claim): the
-// coins and the claim are stored then, once.
+// The claim's coins and its mark are stored together at the press; the screen closing before
+// the coins arrive (the close button right after the claim) pays nothing more.
 TEST(DailyCutShort, ClosingMidFlightPaysAndStoresOnce) {
   MetaRun run(DailyScene(kToday, {}));
   ASSERT_TRUE(run.Loaded());
   Open(run);
   run.Seconds(3);
   ASSERT_TRUE(run.Tap("Claim"));
-  EXPECT_EQ(run.Data().COIN(), 0) << "the coins come with the flight";
-  EXPECT_EQ(run.Prefs().GetString(PanelDailyReward::kKeyClaimDay), "") << "and the claim is written down with them";
+  EXPECT_EQ(run.Stored()->Coin, 100) << "granted and saved at the press; the flight shows them";
+  EXPECT_EQ(run.Prefs().GetString(PanelDailyReward::kKeyClaimDay), "2024-05-01 12:00:00") << "with the claim's mark";
+  EXPECT_TRUE(run.Stored()->PendingPrefs.empty()) << "which is in the preferences file already";
   run.UI().Hide<PanelDailyReward>();
   run.Seconds(0.3);
   EXPECT_EQ(run.Data().COIN(), 100);

@@ -9,7 +9,7 @@
 #include "engine/store/preferences.h"
 #include "game/core/static.h"
 #include "game/data/date_text.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
 #include "game/ui/panel_daily_reward.h"
 #include "game/ui/panel_setting.h"
 #include "game/ui/panel_shop.h"

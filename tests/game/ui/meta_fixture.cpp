@@ -78,9 +78,11 @@ MetaRun::MetaRun(MetaOptions options) : _content("meta-content") {
   _runner = std::make_unique<vd::HeadlessRunner>(config);
   Ads().SetMode(options.ads);
   // Short advertisements keep the runs quick; what they answer is what matters.
-  Ads().Timing().rewardedSeconds = 0.5;
-  Ads().Timing().loadMinSeconds = Ads().Timing().loadMaxSeconds = 0.1;
-  Ads().Timing().initSeconds = 0.1;
+  if (options.quickAds) {
+    Ads().Timing().rewardedSeconds = 0.5;
+    Ads().Timing().loadMinSeconds = Ads().Timing().loadMaxSeconds = 0.1;
+    Ads().Timing().initSeconds = 0.1;
+  }
 
   _content.Write("scenes/MetaManagers.json", ManagersScene(GetEngine(), options.moreManagers));
   std::string canvas = R"({"id": "canvas", "name": "Canvas", "transform": {"type": "RectTransform"},

@@ -32,6 +32,8 @@ struct MetaOptions {
   std::vector<std::string> sceneObjects;
   vd::DateTime now{2024, 5, 1, 12, 0, 0, 0};
   vd::sdk::AdsMode ads = vd::sdk::AdsMode::Fill;
+  // Short advertisements, quick loads and start; false keeps the mode's own (slow's are slow).
+  bool quickAds = true;
   unsigned seed = 7;
   // Runs after the managers loaded and before the test scene loads (coins, level, owned items).
   std::function<void(game::DataManager&)> before;

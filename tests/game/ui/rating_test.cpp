@@ -3,6 +3,8 @@
 // review for four or five stars; the later button shows after 3 s and closes it directly.
 #include "meta_fixture.h"
 
+#include "fixtures/game_flow.h"
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/services/tavlo_bridge.h"
@@ -152,6 +154,39 @@ TEST(RatingClose, FourStarsCloseAfterTheReviewStartsOneStarAtOnce) {
     EXPECT_EQ(Open(run), star == 3) << star;
     run.Seconds(0.3);
     EXPECT_FALSE(Open(run));
+  }
+}
+
+// The promised coins and the mark that the player rated part at no instant: in every state a
+// stop can leave on disk around the press, the record and the preferences tell the same story,
+// and a start on it neither pays again (the prompt stays away) nor loses the coins.
+TEST(RatingStop, TheCoinsAndTheMarkAreSavedTogether) {
+  fixtures::TempDir copies("rating-stops");
+  std::vector<std::filesystem::path> states;
+  {
+    MetaRun run(RatingScene([](game::DataManager& d) { d.COIN(50); }));
+    ASSERT_TRUE(run.Loaded());
+    game::TavloBridge::instance->TypeRate(1);
+    run.UI().Show<PanelRating>();
+    run.Seconds(0.6);
+    ASSERT_TRUE(run.Tap("Star4"));
+    run.Seconds(0.5);
+    fixtures::StopPoints stops(run.DataDir(), copies.Path());
+    game::TavloBridge::instance->TypeRate(1);  // as the remote settings may have said meanwhile
+    ASSERT_TRUE(run.Tap("Rate"));
+    run.Seconds(0.5);
+    states = stops.Copies();
+  }
+  ASSERT_GE(states.size(), 2u);
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.filename().string());
+    MetaOptions o = RatingScene();
+    o.data = state;
+    MetaRun next(o);
+    ASSERT_TRUE(next.Loaded());
+    const bool rated = next.Prefs().GetInt(PanelRating::kKeyRated) == 1;
+    EXPECT_EQ(next.Data().COIN(), rated ? 50 + PanelRating::kRewardCoins : 50);
+    EXPECT_TRUE(next.Stored()->PendingPrefs.empty());
   }
 }
 

@@ -18,6 +18,7 @@
 #include "game/ui/panel_game_win.h"
 #include "game/ui/panel_game_win_bonus.h"
 #include "game/ui/result_screen.h"
+#include "game/ui/ui_money_board.h"
 
 #include <gtest/gtest.h>
 
@@ -119,11 +120,16 @@ TEST_P(ResultTable, EachChoicePaysSavesAndReloadsAsItShould) {
   const bool takes = !c.ad || c.outcome == ShowOutcome::WatchToEnd;
   ASSERT_EQ(run.RunUntil([&] { return ChoiceOf(run, c.screen).Made(); }, 3), takes);
   const double chosenAt = vd::Time::Now();
+  auto* board = run.Get<game::UIMoneyBoard>(PanelName(c.screen) + "/MoneyBoard");
+  ASSERT_NE(board, nullptr);
+  // Granted and saved at the choice; the board counts them in when the flight lands.
+  EXPECT_EQ(run.Stored()->Coin, kStartCoins + c.paid);
   if (c.paid > 0) {
     run.Seconds(0.9);
-    EXPECT_EQ(run.Data().COIN(), kStartCoins) << "the coins arrive with the flight";
+    EXPECT_EQ(board->OldCoin(), kStartCoins) << "the coins arrive with the flight";
   }
   run.Seconds(2.5);
+  EXPECT_EQ(board->OldCoin(), kStartCoins + c.paid);
   EXPECT_EQ(run.Data().COIN(), kStartCoins + c.paid);
   EXPECT_EQ(run.Stored()->Coin, kStartCoins + c.paid);
   EXPECT_EQ(OwnsKatana(run.Data().SaveData()), c.weaponOwned);
@@ -311,7 +317,8 @@ TEST(Results, EveryScreenPaysOnceUntilItIsOpenedAgain) {
 }
 
 // The screen closes before the coins arrive (here with the panel manager; the reload does the
-// same as its scene goes): the flight pays then, once, and nothing more later.
+// same as its scene goes): the coins granted at the choice stay paid once, and nothing more
+// comes later.
 TEST(Results, AFlightCutShortByItsScreenClosingPaysOnce) {
   for (Screen s : {Screen::DoneWave, Screen::GameWin, Screen::Bonus}) {
     ScreensRun run(ResultsScene(3, 2, false));
@@ -321,12 +328,12 @@ TEST(Results, AFlightCutShortByItsScreenClosingPaysOnce) {
     ASSERT_TRUE(run.Tap(PanelName(s) + (s == Screen::Bonus ? "/NoThanksCoin" : "/NoThanks")));
     const int64_t paid = s == Screen::Bonus ? kCoinBonus : 200;
     run.Seconds(0.3);
-    EXPECT_EQ(run.Data().COIN(), kStartCoins);
+    EXPECT_EQ(run.Data().COIN(), kStartCoins + paid);
     if (s == Screen::DoneWave) run.UI().Hide<game::PanelDoneWave>();
     if (s == Screen::GameWin) run.UI().Hide<game::PanelGameWin>();
     if (s == Screen::Bonus) run.UI().Hide<game::PanelGameWinBonus>();
     run.Seconds(0.25);
-    EXPECT_EQ(run.Data().COIN(), kStartCoins + paid) << "paid as the screen closed";
+    EXPECT_EQ(run.Data().COIN(), kStartCoins + paid);
     EXPECT_EQ(run.Stored()->Coin, kStartCoins + paid);
     run.Seconds(3);
     EXPECT_EQ(run.Data().COIN(), kStartCoins + paid);

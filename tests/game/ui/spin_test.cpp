@@ -10,7 +10,8 @@
 #include "engine/ui/image.h"
 #include "game/data/skin_config.h"
 #include "game/data/weapon_config.h"
-#include "game/ui/spin_wheel.h"
+#include "game/ui/panel_spin.h"
+#include "game/ui/ui_item_spin_reward.h"
 #include "game/ui/timed_buttons.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,7 @@ TEST(SpinPick, TwoSkinSlotsOfferTheFirstLockedSkinAndReopeningFillsAnew) {
 
 // --- a spin always ends ----------------------------------------------------------------------
 
-TEST(SpinEnds, ClosingMidSpinStopsTheWheelOnItsSlotAndPaysAtOnce) {
+TEST(SpinEnds, ClosingMidSpinStopsTheWheelOnItsSlotAndShowsThePrizeAtOnce) {
   for (unsigned seed : {4u, 5u, 6u, 8u}) {
     SCOPED_TRACE(seed);
     MetaRun run(SpinScene([](game::DataManager& d) {
@@ -213,9 +214,9 @@ TEST(SpinEnds, ClosingMidSpinStopsTheWheelOnItsSlotAndPaysAtOnce) {
     PanelSpin* spin = Spin(run);
     ASSERT_TRUE(run.Tap("FreeSpin"));
     const int id = spin->IdReward();
+    EXPECT_EQ(run.Stored()->Coin, kCoins[id]) << "paid and saved as the spin starts";
     run.Seconds(2);
     ASSERT_TRUE(spin->Wheel()->spinning);
-    EXPECT_EQ(run.Data().COIN(), 0);
     run.UI().Hide<PanelSpin>();
     run.Seconds(0.5);
     EXPECT_FALSE(spin->Wheel()->spinning);
@@ -295,19 +296,20 @@ TEST(SpinButtons, TheFreeSpinCoolsDownForFourHoursAndAdvertisedSpinsLogWhenTheyS
   EXPECT_FALSE(run.Get<vd::Button>("FreeSpin")->IsInteractable()) << "cooling down";
   EXPECT_TRUE(run.Get<vd::Button>("AdSpin")->IsInteractable());
 
-  // An advertisement closed early spins nothing; a watched one spins and logs.
+  // An advertisement closed early spins nothing and spends no use; a watched one spins, logs
+  // and spends one.
   run.NextRewarded(false);
   ASSERT_TRUE(run.Tap("AdSpin"));
   run.Seconds(2);
   EXPECT_FALSE(spin->Wheel()->spinning);
   EXPECT_EQ(run.Events("Reward_Spin"), 0);
-  EXPECT_EQ(run.TextOf("AdSpinLeft"), "4 left");
+  EXPECT_EQ(run.TextOf("AdSpinLeft"), "5 left");
   ASSERT_TRUE(run.WaitForRewarded());
   run.NextRewarded(true);
   ASSERT_TRUE(run.Tap("AdSpin"));
   ASSERT_TRUE(run.RunUntil([&] { return spin->Wheel()->spinning; }, 5));
   EXPECT_EQ(run.Events("Reward_Spin"), 1);
-  EXPECT_EQ(run.TextOf("AdSpinLeft"), "3 left");
+  EXPECT_EQ(run.TextOf("AdSpinLeft"), "4 left");
   run.Seconds(6);
   EXPECT_EQ(spin->Received().size(), 2u);
 
