@@ -32,6 +32,8 @@
 #include "game/ui/panel_game_over.h"
 #include "game/ui/panel_game_win.h"
 #include "game/ui/panel_game_win_bonus.h"
+#include "sdk/ads/ad_mediation.h"
+#include "sdk/analytics/analytics.h"
 
 #include <fmt/format.h>
 
@@ -613,6 +615,13 @@ int Soak::Run() {
   std::printf("soak: memory %.1f MB at the start, %.1f MB at wave %d, %.1f MB at the end; files %d/%d, threads %d/%d\n",
               first.rssKb / 1024.0, middle.rssKb / 1024.0, middle.wave, last.rssKb / 1024.0, first.files, last.files,
               first.threads, last.threads);
+  // What the services' stand-ins keep in memory for the whole run (their records for tests):
+  // part of the memory the run gains.
+  auto* analytics = vd::sdk::Analytics::Current();
+  auto* ads = vd::sdk::AdMediation::Current();
+  std::printf("soak: the stand-ins keep %zu analytics events, %zu analytics calls and %zu advertising records\n",
+              analytics ? analytics->Events().size() : 0, analytics ? analytics->Calls().size() : 0,
+              ads ? ads->Records().size() : 0);
   if (_failureCount == 0) {
     std::printf("soak: passed\n");
     return 0;
