@@ -2,31 +2,35 @@
 // they were added, over a snapshot, so handlers may add or remove handlers during a raise.
 // A handler added with an owner and a member function is removed by the same pair; any
 // handler can be removed by the id that Add returned.
+//
+// BasicMulticast<R, Args...> is the same list of handlers that answer: a raise answers the
+// last handler's result, R{} when there is none (requests that one listener serves).
 #pragma once
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace vd {
 
-template <class... Args>
-class Multicast {
+template <class R, class... Args>
+class BasicMulticast {
  public:
-  using Handler = std::function<void(Args...)>;
+  using Handler = std::function<R(Args...)>;
   using Id = unsigned long long;
 
   Id Add(Handler handler) { return AddEntry(std::move(handler), nullptr, {}); }
 
   template <class C>
-  Id Add(C* owner, void (C::*method)(Args...)) {
-    return AddEntry([owner, method](Args... args) { (owner->*method)(args...); }, owner, KeyOf(method));
+  Id Add(C* owner, R (C::*method)(Args...)) {
+    return AddEntry([owner, method](Args... args) { return (owner->*method)(args...); }, owner, KeyOf(method));
   }
 
   // Removes the most recently added handler with this owner and method.
   template <class C>
-  bool Remove(C* owner, void (C::*method)(Args...)) {
+  bool Remove(C* owner, R (C::*method)(Args...)) {
     auto key = KeyOf(method);
     for (size_t i = _entries.size(); i-- > 0;) {
       auto& e = _entries[i];
@@ -74,14 +78,24 @@ class Multicast {
   }
 
   // A handler removed during the raise, before its turn, is not called.
-  void Invoke(Args... args) const {
-    if (_entries.empty()) return;
-    auto snapshot = _entries;
-    for (auto& e : snapshot) {
-      if (!e->removed) e->handler(args...);
+  R Invoke(Args... args) const {
+    if constexpr (std::is_void_v<R>) {
+      if (_entries.empty()) return;
+      auto snapshot = _entries;
+      for (auto& e : snapshot) {
+        if (!e->removed) e->handler(args...);
+      }
+    } else {
+      R result{};
+      if (_entries.empty()) return result;
+      auto snapshot = _entries;
+      for (auto& e : snapshot) {
+        if (!e->removed) result = e->handler(args...);
+      }
+      return result;
     }
   }
-  void operator()(Args... args) const { Invoke(args...); }
+  R operator()(Args... args) const { return Invoke(args...); }
 
  private:
   struct Entry {
@@ -112,5 +126,8 @@ class Multicast {
   std::vector<std::shared_ptr<Entry>> _entries;
   Id _nextId = 0;
 };
+
+template <class... Args>
+using Multicast = BasicMulticast<void, Args...>;
 
 }  // namespace vd

@@ -5,7 +5,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <string>
+
 namespace vd {
+
+namespace {
+std::map<std::string, int, std::less<>>& Names() {
+  static std::map<std::string, int, std::less<>> names;
+  return names;
+}
+
+// A layer as the content writes it: its number or its name; -1 when it is neither.
+int LayerOf(const nlohmann::json& j) {
+  if (j.is_number_integer()) return LayerMatrix::IsLayer(j.get<int>()) ? j.get<int>() : -1;
+  if (j.is_string()) return LayerNamed(j.get<std::string>());
+  return -1;
+}
+}  // namespace
+
+void NameLayer(std::string_view name, int layer) { Names()[std::string(name)] = layer; }
+
+int LayerNamed(std::string_view name) {
+  auto it = Names().find(name);
+  return it == Names().end() ? -1 : it->second;
+}
 
 void LayerMatrix::Set(int a, int b, bool collide) {
   if (!IsLayer(a) || !IsLayer(b)) {
@@ -35,12 +59,14 @@ bool LayerMatrix::Load(std::string_view text, std::string_view source) {
   }
   for (size_t i = 0; i < pairs.size(); ++i) {
     const auto& p = pairs[i];
-    if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer() ||
-        !IsLayer(p[0].get<int>()) || !IsLayer(p[1].get<int>())) {
-      Log::Warning("{}: disabledLayerPairs[{}] = {} is not a pair of layers in 0..31; skipped", source, i, DescribeJson(p));
+    const int a = p.is_array() && p.size() == 2 ? LayerOf(p[0]) : -1;
+    const int b = p.is_array() && p.size() == 2 ? LayerOf(p[1]) : -1;
+    if (a < 0 || b < 0) {
+      Log::Warning("{}: disabledLayerPairs[{}] = {} is not a pair of layers (0..31 or a layer's name); skipped", source,
+                   i, DescribeJson(p));
       continue;
     }
-    Set(p[0].get<int>(), p[1].get<int>(), false);
+    Set(a, b, false);
   }
   return true;
 }

@@ -11,6 +11,13 @@ namespace vd {
 inline constexpr int kLayerCount = 32;
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 
+// Names of layers, so that content can name a layer instead of numbering it. The game names
+// its layers before any engine starts (at static initialisation); a later name for the same
+// text replaces the earlier one.
+void NameLayer(std::string_view name, int layer);
+// The layer of that name, or -1 when none has it.
+int LayerNamed(std::string_view name);
+
 class LayerMatrix {
  public:
   LayerMatrix() { _rows.fill(kAllLayers); }
@@ -26,8 +33,9 @@ class LayerMatrix {
   uint32_t Row(int layer) const { return IsLayer(layer) ? _rows[static_cast<size_t>(layer)] : 0u; }
   void Reset() { _rows.fill(kAllLayers); }
 
-  // Reads {"disabledLayerPairs": [[a, b], ...]} from JSON text; bad entries are skipped with a
-  // warning that names `source`. False when the text is not a JSON object.
+  // Reads {"disabledLayerPairs": [[a, b], ...]} from JSON text, each layer a number or a name
+  // (NameLayer); bad entries are skipped with a warning that names `source`. False when the
+  // text is not a JSON object.
   bool Load(std::string_view json, std::string_view source);
 
   bool operator==(const LayerMatrix&) const = default;

@@ -32,9 +32,9 @@ OverlayModule::OverlayModule(EngineContext& engine) : _engine(engine) {
   io.LogFilename = nullptr;
   // ImGui's own face first: the first font on the atlas is every window's font.
   io.Fonts->AddFontDefault();
-  RenderModule* render = engine.modules.Find<RenderModule>();
+  _render = engine.modules.Find<RenderModule>();
   DrawSurface* window = DrawSurface::Current();
-  if (render && render->HasGpu() && window) {
+  if (_render && _render->HasGpu() && window) {
     if (ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext()) && ImGui_ImplOpenGL3_Init("#version 300 es")) {
       _gpu = true;
       _hook = window->AddEventHook([this](const SDL_Event& e) {
@@ -154,7 +154,7 @@ void OverlayModule::OnEndOverlay() {
   ImGui::Render();
   _inFrame = false;
   _lastVertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
-  if (_gpu) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (_gpu && _render->DrawsThisFrame()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   ImGui::SetCurrentContext(_previous == _context ? _context : _previous);
 }
 

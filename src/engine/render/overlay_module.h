@@ -15,6 +15,7 @@ struct ImFont;
 
 namespace vd {
 
+class RenderModule;
 
 class OverlayModule : public EngineModule {
  public:
@@ -42,6 +43,7 @@ class OverlayModule : public EngineModule {
 
  private:
   EngineContext& _engine;
+  RenderModule* _render = nullptr;  // the GPU overlay needs it
   ImGuiContext* _context = nullptr;
   ImGuiContext* _previous = nullptr;
   bool _gpu = false;

@@ -145,7 +145,10 @@ void RenderModule::OnRenderPhase() {
   DebugDraw::Collect(_frame.lines, gameDelta);
   _frame.screen.EndCommand();
 
-  _backend->Draw(_frame);
+  // A camera that keeps the colour buffer builds on the frames before: those are all drawn.
+  _drawsThisFrame = !_drawOnlyForScreenshots || !_screenshots.empty() ||
+                    (_frame.view.hasCamera && !_frame.view.clearColorBuffer);
+  if (_drawsThisFrame) _backend->Draw(_frame);
   _stats.drawCalls = _backend->DrawCalls();
   _stats.renderers = static_cast<int>(_meshes.size() + _others.size());
   DispatchVisibility();
@@ -158,7 +161,8 @@ void RenderModule::RequestScreenshot(std::filesystem::path file, ScreenshotDone 
 }
 
 void RenderModule::OnFrameEnd() {
-  if (!_screenshots.empty()) {
+  // One asked for after this frame's drawing was skipped waits for the next frame, drawn.
+  if (!_screenshots.empty() && _drawsThisFrame) {
     auto shots = std::move(_screenshots);
     _screenshots.clear();
     int w = 0, h = 0;
@@ -177,7 +181,7 @@ void RenderModule::OnFrameEnd() {
       if (s.done) s.done(ok, error);
     }
   }
-  if (HasGpu()) {
+  if (HasGpu() && _drawsThisFrame) {
     _backend->Present();
     if (DrawSurface* s = DrawSurface::Current()) s->Swap();
   }

@@ -49,6 +49,13 @@ class RenderModule : public EngineModule {
   // fails with a warning.
   void RequestScreenshot(std::filesystem::path file, ScreenshotDone done = {});
 
+  // For runs that step through frames nobody looks at (the drawing tests): the GPU draws only
+  // the frames that take a screenshot. The rest of the phase runs as in a drawn frame (the
+  // view, particles, visibility hooks, the lists), so a drawn frame shows what it would have.
+  void SetDrawOnlyForScreenshots(bool on) { _drawOnlyForScreenshots = on; }
+  // Whether this frame's pixels are drawn (the overlay draws over them only then).
+  bool DrawsThisFrame() const { return _drawsThisFrame; }
+
   // The UI writes its triangles here during its render phase (it runs first).
   DrawList& ScreenList() { return _frame.screen; }
   // The frame built last (for tools and tests).
@@ -110,6 +117,8 @@ class RenderModule : public EngineModule {
   FrameData _frame;
   Stats _stats;
   uint64_t _stamp = 0;
+  bool _drawOnlyForScreenshots = false;
+  bool _drawsThisFrame = true;
 
   std::vector<Camera*> _cameras;
   std::vector<DirectionalLight*> _lights;

@@ -60,6 +60,22 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
   y = static_cast<int>(yy + (m <= 2));
 }
 
+bool Digits(std::string_view text, size_t at, size_t count, int& out) {
+  int v = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  out = v;
+  return true;
+}
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 struct ClockOverride {
   std::mutex mutex;
   DateTime (*source)() = nullptr;
@@ -106,6 +122,22 @@ std::string_view DateTime::Format(char (&buffer)[32]) const {
   int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
                         hour, minute, second);
   return std::string_view(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+DateTime::TextFault DateTime::Parse(std::string_view text, DateTime& fields) {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+    return TextFault::Form;
+  }
+  DateTime t;
+  if (!Digits(text, 0, 4, t.year) || !Digits(text, 5, 2, t.month) || !Digits(text, 8, 2, t.day) ||
+      !Digits(text, 11, 2, t.hour) || !Digits(text, 14, 2, t.minute) || !Digits(text, 17, 2, t.second)) {
+    return TextFault::Form;
+  }
+  fields = t;
+  if (t.month < 1 || t.month > 12) return TextFault::Month;
+  if (t.day < 1 || t.day > DaysInMonth(t.year, t.month)) return TextFault::Day;
+  if (t.hour > 23 || t.minute > 59 || t.second > 59) return TextFault::TimeOfDay;
+  return TextFault::None;
 }
 
 DateTime DeviceClock::Now() {

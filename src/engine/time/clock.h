@@ -62,6 +62,13 @@ struct DateTime {
   DateTime AddSeconds(double seconds) const;
   // "yyyy-MM-dd HH:mm:ss"
   std::string_view Format(char (&buffer)[32]) const;
+
+  // What keeps a text from being a date and time of that form.
+  enum class TextFault { None, Form, Month, Day, TimeOfDay };
+  // Reads "yyyy-MM-dd HH:mm:ss" (any year of four digits). Unless the fault is Form, `fields`
+  // holds what was read, valid or not, so that a caller can say which field is wrong; on Form
+  // it is unchanged.
+  static TextFault Parse(std::string_view text, DateTime& fields);
 };
 
 class DeviceClock {

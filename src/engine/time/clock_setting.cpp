@@ -14,29 +14,10 @@ constexpr const char* kForms = "needs \"yyyy-MM-dd HH:mm:ss\" or an offset such 
 // A run a hundred years away is a typing mistake, and the date arithmetic stays in range.
 constexpr long long kMaxOffset = 100LL * 366 * 86400;
 
-bool Digits(std::string_view text, size_t at, size_t count, int& out) {
-  if (at + count > text.size()) return false;
-  int v = 0;
-  for (size_t i = at; i < at + count; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    v = v * 10 + (text[i] - '0');
-  }
-  out = v;
-  return true;
-}
-
-int DaysIn(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 bool ParseDate(std::string_view text, ClockSetting& out, std::string& error) {
-  // yyyy-MM-dd HH:mm:ss
   DateTime t;
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':' || !Digits(text, 0, 4, t.year) || !Digits(text, 5, 2, t.month) || !Digits(text, 8, 2, t.day) ||
-      !Digits(text, 11, 2, t.hour) || !Digits(text, 14, 2, t.minute) || !Digits(text, 17, 2, t.second)) {
+  const DateTime::TextFault fault = DateTime::Parse(text, t);
+  if (fault == DateTime::TextFault::Form) {
     error = kForms;
     return false;
   }
@@ -44,15 +25,15 @@ bool ParseDate(std::string_view text, ClockSetting& out, std::string& error) {
     error = "the year must be 1970 or later";
     return false;
   }
-  if (t.month < 1 || t.month > 12) {
+  if (fault == DateTime::TextFault::Month) {
     error = fmt::format("there is no month {}", t.month);
     return false;
   }
-  if (t.day < 1 || t.day > DaysIn(t.year, t.month)) {
+  if (fault == DateTime::TextFault::Day) {
     error = fmt::format("{:04d}-{:02d} has no day {}", t.year, t.month, t.day);
     return false;
   }
-  if (t.hour > 23 || t.minute > 59 || t.second > 59) {
+  if (fault == DateTime::TextFault::TimeOfDay) {
     error = "the time of day must be 00:00:00 to 23:59:59";
     return false;
   }

@@ -72,7 +72,7 @@ void NobodyHeard(const char* kind) {
       kind);
 }
 
-bool RaiseKeyRequest(const AudioRequestSlot<bool, AudioCueKey>& slot, const char* kind, AudioCueKey key) {
+bool RaiseKeyRequest(const vd::BasicMulticast<bool, AudioCueKey>& slot, const char* kind, AudioCueKey key) {
   if (!slot.HasHandlers()) {
     NobodyHeard(kind);
     return false;

@@ -11,13 +11,12 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
+#include "engine/core/multicast.h"
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
 #include "game/core/event_channels.h"
 
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace game {
@@ -80,73 +79,17 @@ struct AudioCueKey {
   size_t Hash() const;
 };
 
-// An ordered list of request handlers; raising calls each in subscription order and answers
-// the last one's result.
-template <class R, class... Args>
-class AudioRequestSlot {
- public:
-  using Handler = std::function<R(Args...)>;
-  using Id = unsigned long long;
-
-  Id Add(Handler handler, const void* owner = nullptr) {
-    _entries.push_back(std::make_shared<Entry>(Entry{++_nextId, std::move(handler), owner, false}));
-    return _nextId;
-  }
-  template <class C>
-  Id Add(C* owner, R (C::*method)(Args...)) {
-    return Add([owner, method](Args... args) { return (owner->*method)(args...); }, owner);
-  }
-  bool Remove(Id id) {
-    for (size_t i = 0; i < _entries.size(); ++i) {
-      if (_entries[i]->id == id) {
-        _entries[i]->removed = true;
-        _entries.erase(_entries.begin() + static_cast<long>(i));
-        return true;
-      }
-    }
-    return false;
-  }
-  void RemoveOwner(const void* owner) {
-    std::erase_if(_entries, [&](const std::shared_ptr<Entry>& e) {
-      if (e->owner != owner) return false;
-      e->removed = true;
-      return true;
-    });
-  }
-  bool HasHandlers() const { return !_entries.empty(); }
-  size_t Count() const { return _entries.size(); }
-
-  // Over a snapshot, so a handler may subscribe or unsubscribe during the raise.
-  R Invoke(Args... args) const {
-    R result{};
-    auto snapshot = _entries;
-    for (auto& e : snapshot) {
-      if (!e->removed) result = e->handler(args...);
-    }
-    return result;
-  }
-
- private:
-  struct Entry {
-    Id id;
-    Handler handler;
-    const void* owner;
-    bool removed;
-  };
-  std::vector<std::shared_ptr<Entry>> _entries;
-  Id _nextId = 0;
-};
-
 class AudioConfigurationSO;
 
 class AudioCueEventChannelSO : public EventChannelBaseSO {
   VD_TYPE(AudioCueEventChannelSO, EventChannelBaseSO)
  public:
-  AudioRequestSlot<AudioCueKey, AudioCueSO*, AudioConfigurationSO*, vd::Vec3> OnAudioCuePlayRequested;
-  AudioRequestSlot<bool, AudioCueKey> OnAudioCueStopRequested;
-  AudioRequestSlot<bool, AudioCueKey> OnAudioCueFinishRequested;
-  AudioRequestSlot<bool, AudioCueKey> OnAudioCuePauseRequested;
-  AudioRequestSlot<bool, AudioCueKey> OnAudioCueResumeRequested;
+  // Each raise answers the last handler's result.
+  vd::BasicMulticast<AudioCueKey, AudioCueSO*, AudioConfigurationSO*, vd::Vec3> OnAudioCuePlayRequested;
+  vd::BasicMulticast<bool, AudioCueKey> OnAudioCueStopRequested;
+  vd::BasicMulticast<bool, AudioCueKey> OnAudioCueFinishRequested;
+  vd::BasicMulticast<bool, AudioCueKey> OnAudioCuePauseRequested;
+  vd::BasicMulticast<bool, AudioCueKey> OnAudioCueResumeRequested;
 
   // A request nobody listens to writes a warning and answers AudioCueKey::Invalid or false.
   AudioCueKey RaisePlayEvent(AudioCueSO* audioCue, AudioConfigurationSO* audioConfiguration,

@@ -44,12 +44,12 @@ void AudioManager::OnCreate() {
 void AudioManager::OnEnable() { Subscribe(); }
 
 void AudioManager::OnFirstFrame() {
-  if (!DataManager::I) {
+  if (!DataManager::I()) {
     vd::Log::Warning("AudioManager: no progress record to read the music and sound switches from; both stay on");
     return;
   }
-  SettingMusic(DataManager::I->SaveData().IsMusic);
-  SettingSound(DataManager::I->SaveData().IsSound);
+  SettingMusic(DataManager::I()->SaveData().IsMusic);
+  SettingSound(DataManager::I()->SaveData().IsSound);
 }
 
 void AudioManager::OnDestroyed() { Unsubscribe(); }

@@ -68,7 +68,7 @@ void SoundManager::PlayClickOncePerFrame() {
 }
 
 void SoundManager::PlayOnShootSFX(TypeSound typeSound) {
-  if (!DataManager::I || !DataManager::I->SaveData().IsSound) return;
+  if (!DataManager::I() || !DataManager::I()->SaveData().IsSound) return;
   AudioCueSO* cue = CueOf(typeSound);
   if (!cue) return;
   std::vector<vd::AudioClip*> clips = cue->GetClips();

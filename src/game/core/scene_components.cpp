@@ -162,7 +162,7 @@ void PlaySoundFX::OnEnable() { CallLater("PlayAudio", _delayTime); }
 
 void PlaySoundFX::PlayAudio() {
   if (!_audioSource) _audioSource = vd::Ref<vd::AudioSource>(GetComponent<vd::AudioSource>());
-  if (_audioSource && DataManager::I && DataManager::I->SaveData().IsSound) _audioSource->Play();
+  if (_audioSource && DataManager::I() && DataManager::I()->SaveData().IsSound) _audioSource->Play();
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ namespace game {
 VD_REGISTER(DataManager)
 
 void DataManager::OnCreate() {
-  I = vd::Ref<DataManager>(this);
+  TakeSlot(this);
   vd::SurviveSceneLoads(&GetObject());
   Init();
 }

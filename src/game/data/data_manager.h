@@ -13,18 +13,19 @@
 
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
+#include "game/core/singleton.h"
 #include "game/data/save_data.h"
 
 #include <cstdint>
 
 namespace game {
 
-class DataManager : public vd::Component {
+class DataManager : public vd::Component, public InstanceSlot<DataManager> {
   VD_TYPE(DataManager, vd::Component)
  public:
   static constexpr const char* KEYDATA = "KEY_DATA_101";
-  // The instance, set when it is created.
-  static inline vd::Ref<DataManager> I;
+  // The instance, set when it is created (a later copy replaces it).
+  static DataManager* I() { return Registered(); }
 
   game::SaveData& SaveData() { return _saveData; }
   const game::SaveData& SaveData() const { return _saveData; }

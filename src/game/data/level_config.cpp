@@ -37,7 +37,7 @@ LevelInfoSO* LevelConfig::Get(int level) const {
 
 void LevelConfig::OnFirstFrame() {
   const int n = static_cast<int>(_levelInfoSOs.size());
-  if (n == 0 || !DataManager::I || DataManager::I->SaveData().Level <= n) return;
+  if (n == 0 || !DataManager::I() || DataManager::I()->SaveData().Level <= n) return;
   for (auto& entry : _levelInfoSOs) {
     if (auto* normal = dynamic_cast<LevelInfoNormalSO*>(entry.Get())) Extension::Shuffle(normal->WaveInfoSOs);
   }

@@ -14,11 +14,11 @@ void SkinConfig::Describe(vd::TypeBuilder<SkinConfig>& t) {
 VD_REGISTER(SkinConfig)
 
 void SkinConfig::OnFirstFrame() {
-  if (!DataManager::I) {
+  if (!DataManager::I()) {
     vd::Log::Warning("SkinConfig: no data manager; the default skins are not added to the owned list");
     return;
   }
-  auto& owned = DataManager::I->SaveData().DataSkins;
+  auto& owned = DataManager::I()->SaveData().DataSkins;
   for (auto& ref : _skinInfoSOs) {
     SkinInfoSO* s = ref.Get();
     if (s && s->IsDefault && std::find(owned.begin(), owned.end(), s->TypeSkin) == owned.end()) {

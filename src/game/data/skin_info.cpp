@@ -24,18 +24,18 @@ VD_REGISTER(SkinInfoSO)
 
 bool SkinInfoSO::IsUnlocked() const {
   if (IsDefault) return true;
-  if (!DataManager::I) return false;
-  const auto& owned = DataManager::I->SaveData().DataSkins;
+  if (!DataManager::I()) return false;
+  const auto& owned = DataManager::I()->SaveData().DataSkins;
   return std::find(owned.begin(), owned.end(), TypeSkin) != owned.end();
 }
 
 void SkinInfoSO::Unlock() {
   if (IsUnlocked()) return;
-  if (!DataManager::I) {
+  if (!DataManager::I()) {
     vd::Log::Warning("SkinInfoSO {}: Unlock without a data manager does nothing", vd::EnumName(TypeSkin));
     return;
   }
-  DataManager::I->SaveData().DataSkins.push_back(TypeSkin);
+  DataManager::I()->SaveData().DataSkins.push_back(TypeSkin);
   if (!IsUnlockWeaponWithSkin) return;
 
   WeaponConfig* weapons = WeaponConfig::I();
@@ -47,7 +47,7 @@ void SkinInfoSO::Unlock() {
     return;
   }
   weapon->Unlock();
-  DataManager::I->SaveData().WeaponSelected = TypeWeaponUnlockWithSkin;
+  DataManager::I()->SaveData().WeaponSelected = TypeWeaponUnlockWithSkin;
   EventManager::OnPlayerChangeWeapon.Invoke();
   EventManager::OnUnlockWeaponWithSkin.Invoke();
 }

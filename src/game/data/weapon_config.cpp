@@ -14,7 +14,7 @@ void WeaponConfig::Describe(vd::TypeBuilder<WeaponConfig>& t) {
 VD_REGISTER(WeaponConfig)
 
 void WeaponConfig::OnFirstFrame() {
-  std::vector<TypeWeapon>* owned = DataManager::I ? &DataManager::I->SaveData().DataWeapons : nullptr;
+  std::vector<TypeWeapon>* owned = DataManager::I() ? &DataManager::I()->SaveData().DataWeapons : nullptr;
   if (!owned) vd::Log::Warning("WeaponConfig: no data manager; the default weapons are not added to the owned list");
   for (auto& ref : _weaponInfoSOs) {
     WeaponInfoSO* w = ref.Get();

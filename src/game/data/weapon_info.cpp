@@ -29,18 +29,18 @@ VD_REGISTER(WeaponInfoSO)
 
 bool WeaponInfoSO::IsUnlocked() const {
   if (IsDefault) return true;
-  if (!DataManager::I) return false;
-  const auto& owned = DataManager::I->SaveData().DataWeapons;
+  if (!DataManager::I()) return false;
+  const auto& owned = DataManager::I()->SaveData().DataWeapons;
   return std::find(owned.begin(), owned.end(), TypeWeapon) != owned.end();
 }
 
 void WeaponInfoSO::Unlock() {
   if (IsUnlocked()) return;
-  if (!DataManager::I) {
+  if (!DataManager::I()) {
     vd::Log::Warning("WeaponInfoSO '{}': Unlock without a data manager does nothing", Name);
     return;
   }
-  DataManager::I->SaveData().DataWeapons.push_back(TypeWeapon);
+  DataManager::I()->SaveData().DataWeapons.push_back(TypeWeapon);
 }
 
 void WeaponInfoSO::GenName_Editor() { Name = vd::EnumName(TypeWeapon); }

@@ -2,8 +2,10 @@
 // handles that the selected weapon allows, switches the set on and off, and turns the primary
 // pointer into picks (a ray against the handle layers), drags and releases of one handle.
 //
-//   {"type": "CharacterDummyPoint", "_dummyPointLayer": 256, "_goDummyWeaponRight": "handles/WeaponR",
+//   {"type": "CharacterDummyPoint", "_dummyPointLayer": 2048, "_goDummyWeaponRight": "handles/WeaponR",
 //    "_goDummyWeaponLeft": "handles/WeaponL", "_dummyPointHip": "handles/Hip"}
+//
+// (the layer mask of the handle layer, 1 << layers::kHandle, as the generated skins carry it)
 #pragma once
 
 #include "engine/object/component.h"

@@ -48,17 +48,7 @@ void EnemyController::LoadPose(CharacterPoseInfoSO* pose) {
 }
 
 void EnemyController::StartRun() {
-  CharacterSkin* skin = _currentSkin.Get();
-  if (vd::Animator* a = skin ? skin->Animator() : nullptr) {
-    a->SetEnabled(true);
-    a->SetTrigger("run");
-  }
-  ILevelInfo* level = ILevelInfo::Find();
-  WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
-  const bool jump = wave && wave->IsJumpPath;
-  std::vector<vd::Vec3> path;
-  if (jump) path = level->JumpPath(/*player=*/false);
-  RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
+  RunToFight(GetTransform(), _currentSkin.Get(), RunSide::Enemy, _posFight, _timeMoveToFight);
 }
 
 void EnemyController::Fight() {

@@ -12,8 +12,6 @@
 #include "game/core/event_manager.h"
 #include "game/core/tag.h"
 #include "game/data/data_manager.h"
-#include "game/data/level_info.h"
-#include "game/fighters/level_info.h"
 #include "game/fighters/run_move.h"
 
 #include <algorithm>
@@ -52,7 +50,7 @@ vd::Animator* AnimatorOf(CharacterSkin* skin) { return skin ? skin->Animator() :
 
 void PlayerController::Init() {
   if (SkinController* skins = _skinController.Get()) {
-    TypeSkin selected = DataManager::I ? DataManager::I->SaveData().SkinSelected : TypeSkin::Blue;
+    TypeSkin selected = DataManager::I() ? DataManager::I()->SaveData().SkinSelected : TypeSkin::Blue;
     skins->Init(selected);
   }
   Character::Init();
@@ -73,16 +71,7 @@ void PlayerController::StartRun() {
   CharacterSkin* skin = _currentSkin.Get();
   if (CharacterDummyPoint* handles = HandlesOf(skin)) handles->SetActive(false);
   if (CharacterRig* rig = skin ? skin->CharacterRig() : nullptr) rig->Record();
-  if (vd::Animator* a = AnimatorOf(skin)) {
-    a->SetEnabled(true);
-    a->SetTrigger("run");
-  }
-  ILevelInfo* level = ILevelInfo::Find();
-  WaveInfoSO* wave = level ? level->CurrentWave() : nullptr;
-  const bool jump = wave && wave->IsJumpPath;
-  std::vector<vd::Vec3> path;
-  if (jump) path = level->JumpPath(/*player=*/true);
-  RunMove(GetTransform(), jump, _posFight, _timeMoveToFight, path);
+  RunToFight(GetTransform(), skin, RunSide::Player, _posFight, _timeMoveToFight);
   // Not tied to this fighter: the game manager's kill-all at the scene's end takes it away.
   vd::tween::Call(
       _timeFightAfterRun,
@@ -154,7 +143,7 @@ void PlayerController::OnTriggerContact(vd::Collider& other) {
 
 
 namespace {
-TypeWeapon SelectedWeapon() { return DataManager::I ? DataManager::I->SaveData().WeaponSelected : TypeWeapon::Sword; }
+TypeWeapon SelectedWeapon() { return DataManager::I() ? DataManager::I()->SaveData().WeaponSelected : TypeWeapon::Sword; }
 }  // namespace
 
 void PlayerController::OnPlayerChangeSkin() {

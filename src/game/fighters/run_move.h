@@ -1,12 +1,8 @@
-// The fighters' run after the push: a straight move of x alone to the fight mark, or on a
-// jump-path wave a path move from where the fighter stands through the stage's path points,
-// at constant speed; both linear, in game time, aimed at the fighter's transform (so a win
-// stops it).
+// The fighters' run after the push, the same for both: the skin's animator plays "run", and the
+// fighter moves to its fight mark (x alone, straight), or on a jump-path wave (as the level's
+// current wave says) from where it stands through its jump path's points, at constant
+// speed; both linear, in game time, aimed at the fighter's transform (so a win stops it).
 #pragma once
-
-#include "engine/core/math.h"
-
-#include <vector>
 
 namespace vd {
 class Transform;
@@ -14,7 +10,10 @@ class Transform;
 
 namespace game {
 
-void RunMove(vd::Transform& fighter, bool isJumpPath, float posFight, float seconds,
-             const std::vector<vd::Vec3>& path);
+class CharacterSkin;
+
+enum class RunSide { Player, Enemy };
+
+void RunToFight(vd::Transform& fighter, CharacterSkin* skin, RunSide side, float posFight, float seconds);
 
 }  // namespace game

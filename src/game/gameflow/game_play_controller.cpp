@@ -11,6 +11,7 @@
 #include "game/gameflow/camera_manager.h"
 #include "game/gameflow/game_play_manager.h"
 #include "game/gameflow/map_controller.h"
+#include "game/gameflow/stage_marks.h"
 #include "game/gameflow/path_controller.h"
 #include "game/gameflow/trap_controller.h"
 #include "game/services/tavlo_bridge.h"
@@ -51,8 +52,8 @@ VD_REGISTER(GamePlayController)
 
 namespace {
 
-PanelInGame* InGame() { return UIManager::I ? UIManager::I->Get<PanelInGame>() : nullptr; }
-DataManager* Data() { return DataManager::I.Get(); }
+PanelInGame* InGame() { return UIManager::I() ? UIManager::I()->Get<PanelInGame>() : nullptr; }
+DataManager* Data() { return DataManager::I(); }
 
 bool IsPlaying() {
   GamePlayManager* game = GamePlayManager::I();
@@ -112,8 +113,12 @@ void GamePlayController::Init() {
       if (wave->IsHaveTrapDown) traps->ShowTrapDown();
     }
     if (wave->IsJumpPath) {
-      if (PlayerController* p = _playerController.Get()) p->GetTransform().SetPosition({-3.5f, 2.5f, 0});
-      if (EnemyController* e = _enemyController.Get()) e->GetTransform().SetPosition({3.5f, 2.5f, 0});
+      if (PlayerController* p = _playerController.Get()) {
+        p->GetTransform().SetPosition(marks::Player(marks::kHomeX, marks::kJumpHomeY));
+      }
+      if (EnemyController* e = _enemyController.Get()) {
+        e->GetTransform().SetPosition(marks::Enemy(marks::kHomeX, marks::kJumpHomeY));
+      }
       if (CameraManager* cams = CameraManager::I()) {
         cams->ShowCamHomeJumpPath();
         if (vd::Transform* ui = cams->CamUI()) ui->SetPosition({1, 3.25f, 0});
@@ -132,7 +137,7 @@ void GamePlayController::OnGameReady() {
   // What a win was still owed (a stop came before its screen's choice) is paid now and shown
   // on the home screen.
   if (const int64_t owed = data->PayOwed(); owed > 0) {
-    if (PanelHome* home = UIManager::I ? UIManager::I->TryGet<PanelHome>() : nullptr) {
+    if (PanelHome* home = UIManager::I() ? UIManager::I()->TryGet<PanelHome>() : nullptr) {
       home->ShowCoinsPaid();
     } else {
       ShowGrantedCoins(nullptr);
@@ -140,10 +145,10 @@ void GamePlayController::OnGameReady() {
   }
   const SaveData& save = data->SaveData();
   // At most once per run of the application, never on the first level.
-  if (save.Level != 0 && UIManager::I && UIManager::I->TryGet<PanelDailyReward>() &&
+  if (save.Level != 0 && UIManager::I() && UIManager::I()->TryGet<PanelDailyReward>() &&
       PanelDailyReward::IsCanShow() && !Static::IsCheckDailyReward) {
     Static::IsCheckDailyReward = true;
-    UIManager::I->Show<PanelDailyReward>();
+    UIManager::I()->Show<PanelDailyReward>();
   }
   const bool start = (save.Level == 0 && save.Wave == 0) || (save.Wave != 0 && Static::IsCanEnterGameDirect) ||
                      Static::IsPlayAgain;
@@ -153,18 +158,18 @@ void GamePlayController::OnGameReady() {
   Static::IsPlayAgain = false;
   Static::IsCanEnterGameDirect = true;
   if (save.Level >= 1) {
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->ShowBanner();
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->ShowBanner();
   }
 }
 
 void GamePlayController::Active() {
-  if (UIManager::I) UIManager::I->Hide<PanelHome>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelHome>();
   if (_isLevelBonus) {
     StartRoutine(IE_ActiveBonus());
     return;
   }
   StartRoutine(IE_Active());
-  if (UIManager::I) UIManager::I->Show<PanelInGame>();
+  if (UIManager::I()) UIManager::I()->Show<PanelInGame>();
   if (PanelInGame* panel = InGame()) {
     if (game::UIWaveProgress* progress = panel->UIWaveProgress()) {
       progress->InitUI(WaveCount(), Data() ? Data()->SaveData().Wave : 0);
@@ -207,7 +212,7 @@ vd::Routine GamePlayController::IE_ActiveBonus() {
   co_await vd::EndOfFrame();
   if (CameraManager* cams = CameraManager::I()) cams->ShowCamFonusPlayer();
   co_await vd::WaitSeconds(kBonusIntroSeconds);
-  if (UIManager::I) UIManager::I->Show<PanelInGame>();
+  if (UIManager::I()) UIManager::I()->Show<PanelInGame>();
 }
 
 // --- the duel -------------------------------------------------------------------------------
@@ -312,26 +317,26 @@ void GamePlayController::GameWin() {
 
 vd::Routine GamePlayController::IE_GameWin() {
   co_await vd::WaitSeconds(kResultSeconds);
-  if (UIManager::I) {
+  if (UIManager::I()) {
     // The duel's bar and pose card would show through the result screen's dim.
-    UIManager::I->Hide<PanelInGame>();
+    UIManager::I()->Hide<PanelInGame>();
     if (_isLevelBonus) {
-      UIManager::I->Show<PanelGameWinBonus>();
+      UIManager::I()->Show<PanelGameWinBonus>();
     } else {
-      UIManager::I->Show<PanelGameWin>();
+      UIManager::I()->Show<PanelGameWin>();
     }
   }
   // The level index is raised already at the win.
-  if (DataManager* data = Data(); data && (int64_t{data->SaveData().Level} + 1) % 3 == 0 && UIManager::I) {
-    if (PanelRating* rating = UIManager::I->TryGet<PanelRating>()) rating->CheckShow();
+  if (DataManager* data = Data(); data && (int64_t{data->SaveData().Level} + 1) % 3 == 0 && UIManager::I()) {
+    if (PanelRating* rating = UIManager::I()->TryGet<PanelRating>()) rating->CheckShow();
   }
 }
 
 vd::Routine GamePlayController::IE_DoneWave() {
   co_await vd::WaitSeconds(kResultSeconds);
-  if (UIManager::I) {
-    UIManager::I->Hide<PanelInGame>();
-    UIManager::I->Show<PanelDoneWave>();
+  if (UIManager::I()) {
+    UIManager::I()->Hide<PanelInGame>();
+    UIManager::I()->Show<PanelDoneWave>();
   }
 }
 

@@ -99,10 +99,10 @@ void GamePlayManager::GameOver() {
 
 vd::Routine GamePlayManager::IE_GameOver() {
   co_await vd::WaitSeconds(kGameOverPanelDelay);
-  if (UIManager::I) {
+  if (UIManager::I()) {
     // The duel's bar and pose card would show through the result screen's dim.
-    UIManager::I->Hide<PanelInGame>();
-    UIManager::I->Show<PanelGameOver>();
+    UIManager::I()->Hide<PanelInGame>();
+    UIManager::I()->Show<PanelGameOver>();
   }
 }
 
@@ -121,8 +121,8 @@ void GamePlayManager::ReloadGame() {
   vd::Time::SetScale(1);
   Raise(_onGameReload);
   // The reload does not wait: the bridge's pacing decides whether one shows.
-  TavloBridge* bridge = TavloBridge::instance.Get();
-  if (bridge && DataManager::I && DataManager::I->SaveData().Level >= kInterstitialFromLevel) {
+  TavloBridge* bridge = TavloBridge::instance();
+  if (bridge && DataManager::I() && DataManager::I()->SaveData().Level >= kInterstitialFromLevel) {
     bridge->ShowInterstitial({});
   }
 }

@@ -57,7 +57,7 @@ vd::Routine SceneLoader::IE_LoadGamePlay(bool showLoadingScreen) {
   }
   GameSceneSO* sceneToLoad = _gameplayScene.Get();
   LevelConfig* levels = LevelConfig::I();
-  LevelInfoSO* record = levels && DataManager::I ? levels->Get(DataManager::I->SaveData().Level) : nullptr;
+  LevelInfoSO* record = levels && DataManager::I() ? levels->Get(DataManager::I()->SaveData().Level) : nullptr;
   auto* normal = dynamic_cast<LevelInfoNormalSO*>(record);
   vd::Ref<SceneLoader> self(this);
   if (normal) {
@@ -116,7 +116,7 @@ vd::Routine SceneLoader::IE_OnGameReady() {
   if (!_isFirstLoad && !Static::IsColdStartUp) {
     co_await vd::WaitSeconds(kFirstLoadSeconds);
     _isFirstLoad = true;
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) {
+    if (TavloBridge* bridge = TavloBridge::instance()) {
       if (game::MaxManager* ads = bridge->MaxManager()) ads->ShowAOA();
     }
   }

@@ -97,7 +97,7 @@ bool AnalyticsManager::UsableRemote(Analytics& sdk, const char* key, int64_t lea
 
 void AnalyticsManager::GetData() {
   Analytics* sdk = Analytics::Current();
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!sdk || !bridge) {
     vd::Log::Warning("AnalyticsManager: no services bridge; the remote settings are not applied");
     return;

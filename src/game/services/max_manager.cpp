@@ -253,7 +253,7 @@ void MaxManager::ShowInterAds(ServiceCallback callbackInter) {
       sdk->Show(AdFormat::Interstitial, adInterUnitId);
       callbackVideoInter = std::move(callbackInter);
       _interPending = true;
-      if (TavloBridge* bridge = TavloBridge::instance.Get(); bridge && bridge->Analytics()) {
+      if (TavloBridge* bridge = TavloBridge::instance(); bridge && bridge->Analytics()) {
         bridge->Analytics()->LogGameEvent("watch_inter_ads");
       }
       return;

@@ -104,7 +104,7 @@ void PromotionManager::UpdateView() {
 void PromotionManager::OnPromotionClick() {
   vd::sdk::WebAccess* web = vd::sdk::WebAccess::Current();
   if (web) web->OpenAddress(CrossPromotionUrl);
-  if (TavloBridge* bridge = TavloBridge::instance.Get(); bridge && bridge->Analytics()) {
+  if (TavloBridge* bridge = TavloBridge::instance(); bridge && bridge->Analytics()) {
     bridge->Analytics()->LogGameEvent("click_cross_promotion");
   }
 }

@@ -50,17 +50,11 @@ bool OnDuplicateBridge(const vd::Component& component) {
 }
 
 void TavloBridge::OnCreate() {
-  if (instance && instance.Get() != this) {
-    vd::Destroy(&GetObject());
-    return;
-  }
-  instance = vd::Ref<TavloBridge>(this);
+  if (!ClaimSlotOrDestroy(this)) return;
   vd::SurviveSceneLoads(&GetObject());
 }
 
-void TavloBridge::OnDestroyed() {
-  if (instance.Get() == this) instance.Reset();
-}
+void TavloBridge::OnDestroyed() { ReleaseSlot(this); }
 
 void TavloBridge::OnFirstFrame() {
   if (!IsServing()) return;
@@ -156,12 +150,12 @@ void TavloBridge::HidePromotion() {
 VD_REGISTER(BannerAdsLoader)
 
 void BannerAdsLoader::OnFirstFrame() {
-  if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->ShowBanner();
+  if (TavloBridge* bridge = TavloBridge::instance()) bridge->ShowBanner();
 }
 
 void BannerAdsLoader::OnDisable() {
   // At quit or teardown the bridge may already be gone.
-  if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->HideBanner();
+  if (TavloBridge* bridge = TavloBridge::instance()) bridge->HideBanner();
 }
 
 }  // namespace game

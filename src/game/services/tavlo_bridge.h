@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/object/component.h"
 #include "engine/object/type_builder.h"
+#include "game/core/singleton.h"
 #include "game/services/promotion_manager.h"
 #include "game/services/service_callback.h"
 
@@ -23,13 +24,13 @@ class MaxManager;
 class AnalyticsManager;
 class ReviewInApp;
 
-class TavloBridge : public vd::Component {
+class TavloBridge : public vd::Component, public InstanceSlot<TavloBridge> {
   VD_TYPE(TavloBridge, vd::Component)
  public:
   static void Describe(vd::TypeBuilder<TavloBridge>& t);
 
   // The first bridge created; none before it and after it is gone.
-  static inline vd::Ref<TavloBridge> instance;
+  static TavloBridge* instance() { return Registered(); }
 
   // Interstitial pacing and app-open intervals in seconds, read from the preferences at every
   // read ("TimeShowAds", default 45; "TimeShowAOA", default 30); written without a flush.
@@ -71,7 +72,7 @@ class TavloBridge : public vd::Component {
 
   bool IsCallSetNetwork() const { return _isCallSetNetwork; }
   int NetworkUse() const { return _networkUse; }
-  bool IsServing() const { return instance.Get() == this; }
+  bool IsServing() const { return HoldsSlot(this); }
 
  protected:
   void OnCreate() override;

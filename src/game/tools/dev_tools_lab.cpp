@@ -126,11 +126,11 @@ void DevToolsLab::DrawSpin() {
     return;
   }
   // A closed wheel lands at once; open its screen to watch it turn.
-  if (ImGui::Button(wheel->IsActiveAndEnabled() ? "close the wheel" : "open the wheel") && UIManager::I) {
+  if (ImGui::Button(wheel->IsActiveAndEnabled() ? "close the wheel" : "open the wheel") && UIManager::I()) {
     if (wheel->IsActiveAndEnabled()) {
-      UIManager::I->Hide<PanelSpin>();
+      UIManager::I()->Hide<PanelSpin>();
     } else {
-      UIManager::I->Show<PanelSpin>();
+      UIManager::I()->Show<PanelSpin>();
     }
   }
   ImGui::SameLine();

@@ -42,8 +42,8 @@ void MetaLab::OnFirstFrame() { ShowSelectedSkin(); }
 
 void MetaLab::ShowSelectedSkin() {
   Character* fighter = _fighter.Get();
-  if (!fighter || !DataManager::I) return;
-  if (SkinController* skins = fighter->GetSkinController()) skins->Init(DataManager::I->SaveData().SkinSelected);
+  if (!fighter || !DataManager::I()) return;
+  if (SkinController* skins = fighter->GetSkinController()) skins->Init(DataManager::I()->SaveData().SkinSelected);
   fighter->Init();
   ShowSelectedWeapon();
 }
@@ -53,28 +53,28 @@ void MetaLab::ShowSelectedWeapon() {
   SkinController* skins = fighter ? fighter->GetSkinController() : nullptr;
   CharacterSkin* skin = skins ? skins->CurrentSkin() : nullptr;
   CharacterWeapon* hands = skin ? skin->CharacterWeapon() : nullptr;
-  if (!hands || !DataManager::I) return;
+  if (!hands || !DataManager::I()) return;
   hands->HideAll();
-  hands->Select(fighter, DataManager::I->SaveData().WeaponSelected);
+  hands->Select(fighter, DataManager::I()->SaveData().WeaponSelected);
 }
 
 void MetaLab::Daily_OnClick() {
-  if (UIManager::I) UIManager::I->Show<PanelDailyReward>();
+  if (UIManager::I()) UIManager::I()->Show<PanelDailyReward>();
 }
 
 void MetaLab::Shop_OnClick(int tab) {
-  if (!UIManager::I) return;
-  UIManager::I->Show<PanelShop>();
-  if (PanelShop* shop = UIManager::I->Get<PanelShop>()) shop->OpenTab(tab);
+  if (!UIManager::I()) return;
+  UIManager::I()->Show<PanelShop>();
+  if (PanelShop* shop = UIManager::I()->Get<PanelShop>()) shop->OpenTab(tab);
 }
 
 void MetaLab::Spin_OnClick() {
-  if (UIManager::I) UIManager::I->Show<PanelSpin>();
+  if (UIManager::I()) UIManager::I()->Show<PanelSpin>();
 }
 
 void MetaLab::Rating_OnClick() {
-  if (!UIManager::I) return;
-  if (PanelRating* rating = UIManager::I->Get<PanelRating>()) rating->CheckShow();
+  if (!UIManager::I()) return;
+  if (PanelRating* rating = UIManager::I()->Get<PanelRating>()) rating->CheckShow();
 }
 
 void MetaLab::MoveClock(double seconds) { vd::DeviceClock::SetFixed(vd::DeviceClock::Now().AddSeconds(seconds)); }
@@ -99,7 +99,7 @@ void MetaLab::OnOverlay() {
   if (ImGui::Button("+1 day")) MoveClock(24 * 3600);
   if (ImGui::Button("device clock")) vd::DeviceClock::Reset();
   ImGui::Separator();
-  if (DataManager* data = DataManager::I.Get()) {
+  if (DataManager* data = DataManager::I()) {
     ImGui::Text("coins %lld, level %d", static_cast<long long>(data->COIN()), data->LEVEL() + 1);
     if (ImGui::Button("+1,000 coins")) data->COIN(data->COIN() + 1000);
     ImGui::SameLine();

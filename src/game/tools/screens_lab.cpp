@@ -62,8 +62,8 @@ void ScreensLab::OnDestroyed() { screen_flow::SetHooks({}); }
 void ScreensLab::OnFirstFrame() { ShowPage(0); }
 
 PanelBase* ScreensLab::PanelNamed(const std::string& name) const {
-  if (!UIManager::I) return nullptr;
-  for (PanelBase* p : UIManager::I->GetObject().GetComponentsInChildren<PanelBase>(true)) {
+  if (!UIManager::I()) return nullptr;
+  for (PanelBase* p : UIManager::I()->GetObject().GetComponentsInChildren<PanelBase>(true)) {
     if (p->GetObject().Name() == name) return p;
   }
   return nullptr;
@@ -83,13 +83,13 @@ void ScreensLab::Open(int index) {
     vd::Log::Warning("ScreensLab: no panel named '{}'", page.panel);
     return;
   }
-  if (page.level >= 0 && DataManager::I) DataManager::I->SaveData().Level = page.level;
+  if (page.level >= 0 && DataManager::I()) DataManager::I()->SaveData().Level = page.level;
   if (page.bonus > 0) {
     Static::TypeBonus = page.bonus;
     Static::TypeWeaponBonus = page.weapon;
   }
-  if (UIManager::I) {
-    for (PanelBase* other : UIManager::I->GetObject().GetComponentsInChildren<PanelBase>(true)) {
+  if (UIManager::I()) {
+    for (PanelBase* other : UIManager::I()->GetObject().GetComponentsInChildren<PanelBase>(true)) {
       if (other != panel && other->GetObject().ActiveSelf()) other->GetObject().SetActive(false);
     }
   }

@@ -22,7 +22,7 @@ void ServicesLab::OnFirstFrame() { StartRoutine(IE_Requests()); }
 vd::Routine ServicesLab::IE_Requests() {
   co_await vd::WaitUntil([] {
     auto* ads = vd::sdk::AdMediation::Current();
-    return TavloBridge::instance && ads && ads->IsInitialized();
+    return TavloBridge::instance() && ads && ads->IsInitialized();
   });
   co_await vd::WaitRealSeconds(_firstDelay);
   for (int i = 0; i < _requests; ++i) {
@@ -35,7 +35,7 @@ vd::Routine ServicesLab::IE_Requests() {
 }
 
 void ServicesLab::RequestRewarded() {
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge || _waiting) return;
   int n = ++_asked;
   double asked = vd::Time::RealNow();
@@ -54,7 +54,7 @@ void ServicesLab::RequestRewarded() {
 }
 
 void ServicesLab::RequestInterstitial() {
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) return;
   _inRequest = true;
   bridge->ShowInterstitial(ServiceCallback(this, [this] {
@@ -67,7 +67,7 @@ void ServicesLab::RequestInterstitial() {
 
 void ServicesLab::OnOverlay() {
   auto* ads = vd::sdk::AdMediation::Current();
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   // An advertisement covers everything, this window too.
   if (!ads || !bridge || ads->IsShowingFullScreen()) return;
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);

@@ -68,10 +68,10 @@ void PanelBestDeal::Claim_OnClick() {
   _choice.AskRewarded(*this, "PanelBestDeal", [this] {
     if (WeaponInfoSO* offer = _weaponInfoSO.Get()) {
       offer->Unlock();
-      if (DataManager::I) DataManager::I->Save();
+      if (DataManager::I()) DataManager::I()->Save();
     }
     screen_flow::ReloadGame();
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent(kRewardEvent);
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent(kRewardEvent);
   });
 }
 

@@ -207,7 +207,7 @@ void PanelDailyReward::Claim_OnClick() { Claim(1, false); }
 
 void PanelDailyReward::ClaimX2_OnClick() {
   if (_claimed || !IsCanShow()) return;
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     vd::Log::Warning("PanelDailyReward: no services bridge; the doubled claim is not offered");
     return;
@@ -222,7 +222,7 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
   const int d = _currenDayReward;
   // The claim's mark goes with the reward: one step that a stop cannot split.
   const PrefEntries mark = {{kKeyRewardDay, d + 1}, {kKeyClaimDay, DateText::Format(vd::DeviceClock::Now())}};
-  DataManager* data = DataManager::I.Get();
+  DataManager* data = DataManager::I();
   SkinInfoSO* skin = _skinInfo.Get();
   WeaponInfoSO* weapon = _weaponInfo.Get();
   if (!data) {
@@ -244,7 +244,7 @@ void PanelDailyReward::Claim(int multiple, bool advertised) {
   }
   HandleAfterClaim();
   if (advertised) {
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent("Reward_DailyBonus");
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent("Reward_DailyBonus");
   }
 }
 
@@ -262,7 +262,7 @@ vd::Routine PanelDailyReward::IE_HideLater() {
 }
 
 void PanelDailyReward::HideSelf() {
-  if (UIManager::I) UIManager::I->Hide<PanelDailyReward>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelDailyReward>();
 }
 
 void PanelDailyReward::Close_OnClick() { HideSelf(); }

@@ -25,15 +25,15 @@ void PanelGameOver::ActiveMe(UICallback callBack) {
 
 void PanelGameOver::Pass_OnClick() {
   _choice.AskRewarded(*this, "PanelGameOver", [] {
-    if (DataManager::I) {
+    if (DataManager::I()) {
       // The level's setter saves the record, the reset wave with it; the highest level index
       // stays where it is.
-      const int level = DataManager::I->LEVEL();
-      DataManager::I->SaveData().Wave = 0;
-      DataManager::I->LEVEL(level < kMaxLevel ? level + 1 : level);
+      const int level = DataManager::I()->LEVEL();
+      DataManager::I()->SaveData().Wave = 0;
+      DataManager::I()->LEVEL(level < kMaxLevel ? level + 1 : level);
     }
     screen_flow::ReloadGame();
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent(kRewardEvent);
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent(kRewardEvent);
   });
 }
 

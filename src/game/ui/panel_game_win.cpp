@@ -33,7 +33,7 @@ vd::Image* HighlightOf(vd::Image* milestone) {
 void PanelGameWin::ActiveMe(UICallback callBack) {
   PanelBase::ActiveMe(std::move(callBack));
   OpenChoice(_btnNoThanks);
-  DrawProgress(DataManager::I ? DataManager::I->LEVEL() : 1);
+  DrawProgress(DataManager::I() ? DataManager::I()->LEVEL() : 1);
 }
 
 void PanelGameWin::DrawProgress(int level) {
@@ -89,7 +89,7 @@ void PanelGameWin::Claim_OnClick() { ClaimCoins(result_screen::kCoinsAd); }
 void PanelGameWin::NoThanks() { TakeCoins(result_screen::kCoinsPlain); }
 
 void PanelGameWin::ReloadStep() {
-  if (result_screen::ReloadOrBestDeal() && UIManager::I) UIManager::I->Hide<PanelGameWin>();
+  if (result_screen::ReloadOrBestDeal() && UIManager::I()) UIManager::I()->Hide<PanelGameWin>();
 }
 
 }  // namespace game

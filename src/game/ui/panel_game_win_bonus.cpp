@@ -68,7 +68,7 @@ void PanelGameWinBonus::ClaimWeapon_OnClick() {
     WeaponConfig* weapons = WeaponConfig::I();
     if (WeaponInfoSO* weapon = weapons ? weapons->Get(Static::TypeWeaponBonus) : nullptr) {
       weapon->Unlock();
-      if (DataManager::I) DataManager::I->Save();
+      if (DataManager::I()) DataManager::I()->Save();
     } else {
       vd::Log::Warning("PanelGameWinBonus: the bonus weapon {} is not in the weapon catalog",
                        vd::EnumName(Static::TypeWeaponBonus));
@@ -85,7 +85,7 @@ void PanelGameWinBonus::NoThanksWeapon_OnClick() {
 }
 
 void PanelGameWinBonus::ReloadStep() {
-  if (result_screen::ReloadOrBestDeal() && UIManager::I) UIManager::I->Hide<PanelGameWinBonus>();
+  if (result_screen::ReloadOrBestDeal() && UIManager::I()) UIManager::I()->Hide<PanelGameWinBonus>();
   Static::TypeBonus = 1;
 }
 

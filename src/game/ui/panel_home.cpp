@@ -63,15 +63,15 @@ vd::Routine PanelHome::IE_ShowCoinsPaid() {
 void PanelHome::Start_OnClick() { screen_flow::StartGame(); }
 
 void PanelHome::Setting_OnClick() {
-  if (UIManager::I) UIManager::I->Show<PanelSetting>();
+  if (UIManager::I()) UIManager::I()->Show<PanelSetting>();
 }
 
 void PanelHome::Spin_OnClick() {
-  if (UIManager::I) UIManager::I->Show<PanelSpin>();
+  if (UIManager::I()) UIManager::I()->Show<PanelSpin>();
 }
 
 void PanelHome::Daily_OnClick() {
-  if (UIManager::I) UIManager::I->Show<PanelDailyReward>();
+  if (UIManager::I()) UIManager::I()->Show<PanelDailyReward>();
 }
 
 void PanelHome::Shop_OnClick() { OpenShop(PanelShop::kTabCoin); }
@@ -79,9 +79,9 @@ void PanelHome::Skin_OnClick() { OpenShop(PanelShop::kTabSkin); }
 void PanelHome::Weapon_OnClick() { OpenShop(PanelShop::kTabWeapon); }
 
 void PanelHome::OpenShop(int tab) {
-  if (!UIManager::I) return;
-  UIManager::I->Show<PanelShop>();
-  if (PanelShop* shop = UIManager::I->Get<PanelShop>()) shop->OpenTab(tab);
+  if (!UIManager::I()) return;
+  UIManager::I()->Show<PanelShop>();
+  if (PanelShop* shop = UIManager::I()->Get<PanelShop>()) shop->OpenTab(tab);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ VD_REGISTER(PanelRating)
 
 namespace {
 int TypeRate() {
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   return bridge ? bridge->TypeRate() : 0;
 }
 
@@ -47,7 +47,7 @@ vd::Button* PanelRating::Star(int i) const {
 
 void PanelRating::CheckShow() {
   if (vd::Engine::Current().Prefs().GetInt(kKeyRated, 0) != 0) return;
-  if (UIManager::I) UIManager::I->Show<PanelRating>();
+  if (UIManager::I()) UIManager::I()->Show<PanelRating>();
 }
 
 void PanelRating::ActiveMe(UICallback callBack) {
@@ -102,8 +102,8 @@ void PanelRating::Rate_OnPress() {
   // The promised coins and the mark that the player rated are saved in one step, so that a
   // stop cannot leave the coins paid and the prompt (and its coins) to come again.
   const PrefEntries mark = {{kKeyRated, 1}};
-  if (TypeRate() == 1 && DataManager::I) {
-    DataManager::I->GrantCoins(kRewardCoins, 0, mark);
+  if (TypeRate() == 1 && DataManager::I()) {
+    DataManager::I()->GrantCoins(kRewardCoins, 0, mark);
     EventManager::ChangeCoin();
   } else {
     vd::Preferences& prefs = vd::Engine::Current().Prefs();
@@ -118,12 +118,12 @@ void PanelRating::Later_OnPress() { GetObject().SetActive(false); }
 void PanelRating::RateForUs() { StartRoutine(I_Rate(true)); }
 
 vd::Routine PanelRating::I_Rate(bool pay) {
-  if (pay && TypeRate() == 1 && DataManager::I) DataManager::I->COIN(DataManager::I->COIN() + kRewardCoins);
+  if (pay && TypeRate() == 1 && DataManager::I()) DataManager::I()->COIN(DataManager::I()->COIN() + kRewardCoins);
   if (_rateCount > 2) {
-    if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->ShowReviewInApp();
+    if (TavloBridge* bridge = TavloBridge::instance()) bridge->ShowReviewInApp();
     co_await vd::WaitSeconds(kReviewWait);
   }
-  if (UIManager::I) UIManager::I->Hide<PanelRating>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelRating>();
 }
 
 }  // namespace game

@@ -14,15 +14,15 @@ void PanelSampleController::Describe(vd::TypeBuilder<PanelSampleController>& t) 
 VD_REGISTER(PanelSampleController)
 
 void PanelSampleController::Settings_OnClick() {
-  if (!UIManager::I) return;
-  UIManager::I->Hide<PanelSampleHome>();
-  UIManager::I->Show<PanelSampleSettings>();
+  if (!UIManager::I()) return;
+  UIManager::I()->Hide<PanelSampleHome>();
+  UIManager::I()->Show<PanelSampleSettings>();
 }
 
 void PanelSampleController::Close_OnClick() {
-  if (!UIManager::I) return;
-  UIManager::I->Hide<PanelSampleSettings>();
-  UIManager::I->Show<PanelSampleHome>();
+  if (!UIManager::I()) return;
+  UIManager::I()->Hide<PanelSampleSettings>();
+  UIManager::I()->Show<PanelSampleHome>();
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ void PanelSetting::Describe(vd::TypeBuilder<PanelSetting>& t) { t.Method("Close_
 VD_REGISTER(PanelSetting)
 
 void PanelSetting::Close_OnClick() {
-  if (UIManager::I) UIManager::I->Hide<PanelSetting>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelSetting>();
 }
 
 }  // namespace game

@@ -55,7 +55,7 @@ bool PanelShop::ShowsShieldBadge() const { return _shieldDestroyer && _shieldDes
 
 void PanelShop::OnPlayerChangeWeapon() {
   WeaponConfig* weapons = WeaponConfig::I();
-  WeaponInfoSO* selected = weapons && DataManager::I ? weapons->Get(DataManager::I->SaveData().WeaponSelected) : nullptr;
+  WeaponInfoSO* selected = weapons && DataManager::I() ? weapons->Get(DataManager::I()->SaveData().WeaponSelected) : nullptr;
   if (_weaponDestroyer) _weaponDestroyer->SetActive(false);
   if (_shieldDestroyer) _shieldDestroyer->SetActive(false);
   if (!selected) return;
@@ -85,7 +85,7 @@ void PanelShop::OpenTab(int idTab) {
 void PanelShop::Tab_OnClick(int idTab) { OpenTab(idTab); }
 
 void PanelShop::Close_OnClick() {
-  if (UIManager::I) UIManager::I->Hide<PanelShop>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelShop>();
 }
 
 void PanelShop::AdsCoin_OnClick() { RewardCoinsForAd(this, kAdsCoin); }

@@ -137,7 +137,7 @@ void PanelSpin::WatchAdsSpin_OnClick() {
     c->ClickMe();
     return c->Entries();
   };
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     SpinStep(spend);
     return;
@@ -145,13 +145,13 @@ void PanelSpin::WatchAdsSpin_OnClick() {
   bridge->ShowRewarded(ServiceCallback(this,
                                        [this, spend] {
                                          if (!SpinStep(spend)) return;
-                                         if (TavloBridge* b = TavloBridge::instance.Get()) b->LogEvent("Reward_Spin");
+                                         if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_Spin");
                                        }),
                        {});
 }
 
 void PanelSpin::Close_Click() {
-  if (UIManager::I) UIManager::I->Hide<PanelSpin>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelSpin>();
 }
 
 void PanelSpin::OnSpinDone(const SpinRewardInfo& rewardInfo) {
@@ -178,7 +178,7 @@ void PanelSpin::OnSpinDone(const SpinRewardInfo& rewardInfo) {
 }
 
 void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo, const PrefEntries& ration) {
-  DataManager* data = DataManager::I.Get();
+  DataManager* data = DataManager::I();
   if (!data) {
     vd::Log::Error("PanelSpin: no data manager; the prize is not paid");
     return;

@@ -16,7 +16,7 @@ namespace game {
 namespace result_screen {
 
 void LogEvent(const char* name) {
-  if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent(name);
+  if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent(name);
 }
 
 int64_t OwedForWin(bool bonusLevel, int bonusKind, int coinBonus) {
@@ -25,9 +25,9 @@ int64_t OwedForWin(bool bonusLevel, int bonusKind, int coinBonus) {
 }
 
 bool IsBestDealDue() {
-  if (!DataManager::I || !UIManager::I) return false;
-  if (DataManager::I->LEVEL() % Constrains::CountLevelToGetBestDeal != 0) return false;
-  PanelBestDeal* deal = UIManager::I->Get<PanelBestDeal>();
+  if (!DataManager::I() || !UIManager::I()) return false;
+  if (DataManager::I()->LEVEL() % Constrains::CountLevelToGetBestDeal != 0) return false;
+  PanelBestDeal* deal = UIManager::I()->Get<PanelBestDeal>();
   return deal && deal->IsCanShow();
 }
 
@@ -36,7 +36,7 @@ bool ReloadOrBestDeal() {
     screen_flow::ReloadGame();
     return false;
   }
-  UIManager::I->Show<PanelBestDeal>();
+  UIManager::I()->Show<PanelBestDeal>();
   screen_flow::HideInGame();
   return true;
 }
@@ -71,11 +71,11 @@ void WinScreen::TakeCoins(int64_t coins) {
 }
 
 void WinScreen::Grant(int64_t coins) {
-  if (!DataManager::I) {
+  if (!DataManager::I()) {
     vd::Log::Warning("{}: no data manager; {} coins cannot be paid", Type()->name, coins);
     return;
   }
-  DataManager::I->GrantCoins(coins, Owed());
+  DataManager::I()->GrantCoins(coins, Owed());
   ShowGrantedCoins(_collectionSystem.Get());
 }
 

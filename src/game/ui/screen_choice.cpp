@@ -20,7 +20,7 @@ bool ScreenChoice::Take() {
 
 void ScreenChoice::AskRewarded(const vd::Component& screen, const std::string& who, std::function<void()> granted) {
   if (_made || _adPending) return;
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     vd::Log::Warning("{}: no services bridge to show a rewarded advertisement", who);
     return;

@@ -38,7 +38,7 @@ int CoinBonus() {
 
 void HideInGame() {
   if (Current().hideInGame) return Current().hideInGame();
-  if (UIManager::I) UIManager::I->Hide<PanelInGame>();
+  if (UIManager::I()) UIManager::I()->Hide<PanelInGame>();
 }
 
 }  // namespace game::screen_flow

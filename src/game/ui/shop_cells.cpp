@@ -110,7 +110,7 @@ void UIItemSkin::InitUI(SkinInfoSO* skinInfo) {
     return;
   }
   ShowOwned(skinInfo->SprBG.Get(), skinInfo->Icon.Get(),
-            DataManager::I && DataManager::I->SaveData().SkinSelected == skinInfo->TypeSkin);
+            DataManager::I() && DataManager::I()->SaveData().SkinSelected == skinInfo->TypeSkin);
   if (vd::Image* icon = _imgIcon.Get()) icon->GetTransform().SetLocalPosition({0, 15, 0});
   if (skinInfo->IsUnlockInShop) {
     skinInfo->IsUnlockInShop = false;
@@ -123,15 +123,15 @@ void UIItemSkin::Select_OnClick() {
     RefuseLocked();
     return;
   }
-  if (!_skinInfo || !DataManager::I) return;
-  DataManager::I->SaveData().SkinSelected = _skinInfo->TypeSkin;
+  if (!_skinInfo || !DataManager::I()) return;
+  DataManager::I()->SaveData().SkinSelected = _skinInfo->TypeSkin;
   EventManager::OnPlayerChangeSkin.Invoke();
 }
 
 void UIItemSkin::OnPlayChangeSkin() {
   SkinInfoSO* skin = _skinInfo.Get();
-  if (!skin || !skin->IsUnlocked() || !DataManager::I) return;
-  SetSelected(DataManager::I->SaveData().SkinSelected == skin->TypeSkin);
+  if (!skin || !skin->IsUnlocked() || !DataManager::I()) return;
+  SetSelected(DataManager::I()->SaveData().SkinSelected == skin->TypeSkin);
 }
 
 // --- weapons ---------------------------------------------------------------------------------
@@ -156,7 +156,7 @@ void UIItemWeapon::InitUI(WeaponInfoSO* weaponInfo) {
     return;
   }
   ShowOwned(weaponInfo->SprBG.Get(), weaponInfo->Icon.Get(),
-            DataManager::I && DataManager::I->SaveData().WeaponSelected == weaponInfo->TypeWeapon);
+            DataManager::I() && DataManager::I()->SaveData().WeaponSelected == weaponInfo->TypeWeapon);
   if (vd::Image* frame = _imgFrame.Get()) {
     frame->SetSprite(vd::Sprite::Load(palette::TierFrameSprite(weaponInfo->TypeWeaponTier)));
     frame->SetEnabled(true);
@@ -172,15 +172,15 @@ void UIItemWeapon::Select_OnClick() {
     RefuseLocked();
     return;
   }
-  if (!_weaponInfo || !DataManager::I) return;
-  DataManager::I->SaveData().WeaponSelected = _weaponInfo->TypeWeapon;
+  if (!_weaponInfo || !DataManager::I()) return;
+  DataManager::I()->SaveData().WeaponSelected = _weaponInfo->TypeWeapon;
   EventManager::OnPlayerChangeWeapon.Invoke();
 }
 
 void UIItemWeapon::OnPlayerChangeWeapon() {
   WeaponInfoSO* weapon = _weaponInfo.Get();
-  if (!weapon || !weapon->IsUnlocked() || !DataManager::I) return;
-  SetSelected(DataManager::I->SaveData().WeaponSelected == weapon->TypeWeapon);
+  if (!weapon || !weapon->IsUnlocked() || !DataManager::I()) return;
+  SetSelected(DataManager::I()->SaveData().WeaponSelected == weapon->TypeWeapon);
 }
 
 }  // namespace game

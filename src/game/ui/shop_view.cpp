@@ -48,7 +48,7 @@ namespace {
 
 template <class T>
 bool IsOpen() {
-  PanelBase* p = UIManager::I ? UIManager::I->TryGet<T>() : nullptr;
+  PanelBase* p = UIManager::I() ? UIManager::I()->TryGet<T>() : nullptr;
   return p && p->GetObject().ActiveSelf();
 }
 

@@ -14,8 +14,8 @@ namespace game {
 namespace toogle {
 
 bool Read(TypeToogle type) {
-  if (!DataManager::I) return false;
-  const SaveData& data = DataManager::I->SaveData();
+  if (!DataManager::I()) return false;
+  const SaveData& data = DataManager::I()->SaveData();
   switch (type) {
     case TypeToogle::TooggleMusic: return data.IsMusic;
     case TypeToogle::ToogleSound: return data.IsSound;
@@ -25,8 +25,8 @@ bool Read(TypeToogle type) {
 }
 
 void Write(TypeToogle type, bool isOn) {
-  if (!DataManager::I) return;
-  SaveData& data = DataManager::I->SaveData();
+  if (!DataManager::I()) return;
+  SaveData& data = DataManager::I()->SaveData();
   switch (type) {
     case TypeToogle::TooggleMusic: data.IsMusic = isOn; break;
     case TypeToogle::ToogleSound: data.IsSound = isOn; break;

@@ -13,7 +13,7 @@ void UILevelBoard::Describe(vd::TypeBuilder<UILevelBoard>& t) { t.Field("_tmpLev
 VD_REGISTER(UILevelBoard)
 
 void UILevelBoard::OnFirstFrame() {
-  const int64_t level = DataManager::I ? DataManager::I->LEVEL() : 0;
+  const int64_t level = DataManager::I() ? DataManager::I()->LEVEL() : 0;
   if (vd::Text* text = _tmpLevel.Get()) text->SetText(fmt::format("Level {}", level + 1));
 }
 

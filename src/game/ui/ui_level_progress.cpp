@@ -51,7 +51,7 @@ vd::Sprite* UILevelProgress::SpriteAt(const std::vector<vd::Ref<vd::Sprite>>& sp
 
 void UILevelProgress::OnFirstFrame() {
   // The next level's index stays in range (a loaded record is at kMaxLevel at most).
-  const int level = DataManager::I ? std::min(DataManager::I->LEVEL(), kMaxLevel) : 0;
+  const int level = DataManager::I() ? std::min(DataManager::I()->LEVEL(), kMaxLevel) : 0;
 
   LevelConfig* levels = LevelConfig::I();
   MapConfig* maps = MapConfig::I();

@@ -59,7 +59,7 @@ void PanelBase::Hide(UICallback callBack) {
 VD_REGISTER(UIManager)
 
 void UIManager::OnCreate() {
-  I = vd::Ref<UIManager>(this);
+  TakeSlot(this);
   _mapper.clear();
   for (PanelBase* p : GetObject().GetComponentsInChildren<PanelBase>(true)) {
     std::string key = p->TypeName();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/object/component.h"
 #include "engine/tween/tween.h"
+#include "game/core/singleton.h"
 #include "game/ui/ui_element_anim.h"
 
 #include <functional>
@@ -52,10 +53,11 @@ class IUIManager {
   virtual ~IUIManager() = default;
 };
 
-class UIManager : public vd::Component, public IUIManager {
+class UIManager : public vd::Component, public IUIManager, public InstanceSlot<UIManager> {
   VD_TYPE(UIManager, vd::Component)
  public:
-  static inline vd::Ref<UIManager> I;
+  // The current manager, set when one is created (a later one replaces it).
+  static UIManager* I() { return Registered(); }
 
   template <class T>
   void Show(UICallback callBack = nullptr) {

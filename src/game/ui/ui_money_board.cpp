@@ -27,7 +27,7 @@ void UIMoneyBoard::Describe(vd::TypeBuilder<UIMoneyBoard>& t) {
 VD_REGISTER(UIMoneyBoard)
 
 namespace {
-int64_t Total() { return DataManager::I ? DataManager::I->COIN() : 0; }
+int64_t Total() { return DataManager::I() ? DataManager::I()->COIN() : 0; }
 
 void Label(const vd::Ref<vd::Text>& text, int64_t value) {
   if (vd::Text* t = text.Get()) t->SetText(vd::FormatThousands(value));
@@ -101,8 +101,8 @@ void UIMoneyBoard::CheatCoin() {
     vd::Log::Warning("UIMoneyBoard: the coin cheat works only in a developer run (--developer)");
     return;
   }
-  if (!DataManager::I) return;
-  DataManager::I->COIN(DataManager::I->COIN() + kCheatCoins);
+  if (!DataManager::I()) return;
+  DataManager::I()->COIN(DataManager::I()->COIN() + kCheatCoins);
 }
 
 }  // namespace game

@@ -46,7 +46,7 @@ const vd::Canvas* CanvasAbove(const vd::Transform& t) {
 
 // A screen over the scene: any but the duel's own and the home screen.
 bool SceneCovered() {
-  UIManager* ui = UIManager::I.Get();
+  UIManager* ui = UIManager::I();
   return ui && ui->IsOpenOtherThan({PanelInGame::StaticType().name, PanelHome::StaticType().name});
 }
 

@@ -14,7 +14,7 @@ VD_REGISTER(UISaveNotice)
 
 void UISaveNotice::OnEnable() {
   EventManager::OnSaveFailed.Add(this, &UISaveNotice::OnSaveFailed);
-  if (DataManager::I && DataManager::I->LastSaveFailed()) OnSaveFailed();
+  if (DataManager::I() && DataManager::I()->LastSaveFailed()) OnSaveFailed();
 }
 
 void UISaveNotice::OnDisable() { EventManager::OnSaveFailed.Remove(this, &UISaveNotice::OnSaveFailed); }

@@ -16,7 +16,7 @@ void UITabShop::Show() { GetObject().SetActive(true); }
 void UITabShop::Hide() { GetObject().SetActive(false); }
 
 void RewardCoinsForAd(const vd::Component* owner, int coins, ButtonDayCount* ration) {
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     vd::Log::Warning("Shop: no services bridge; coins for an advertisement are not offered");
     return;
@@ -29,11 +29,11 @@ void RewardCoinsForAd(const vd::Component* owner, int coins, ButtonDayCount* rat
                                            c->ClickMe();
                                            spent = c->Entries();
                                          }
-                                         if (DataManager::I) {
-                                           DataManager::I->GrantCoins(coins, 0, spent);
+                                         if (DataManager::I()) {
+                                           DataManager::I()->GrantCoins(coins, 0, spent);
                                            EventManager::ChangeCoin();
                                          }
-                                         if (TavloBridge* b = TavloBridge::instance.Get()) b->LogEvent("Reward_GetCoin_Shop");
+                                         if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_GetCoin_Shop");
                                        }),
                        {});
 }

@@ -59,8 +59,8 @@ void UITabSkin::InitSkinUI() {
   CheckUnlockAll();
   SkinConfig* skins = SkinConfig::I();
   std::vector<SkinInfoSO*> owned;
-  if (skins && DataManager::I) {
-    for (TypeSkin type : DataManager::I->SaveData().DataSkins) owned.push_back(skins->Get(type));
+  if (skins && DataManager::I()) {
+    for (TypeSkin type : DataManager::I()->SaveData().DataSkins) owned.push_back(skins->Get(type));
   }
   for (size_t i = 0; i < _uIItemSkins.size(); ++i) {
     if (UIItemSkin* cell = _uIItemSkins[i].Get()) cell->InitUI(i < owned.size() ? owned[i] : nullptr);
@@ -74,7 +74,7 @@ void UITabSkin::UnlockSkin_OnClick() {
     CheckUnlockAll();
     return;
   }
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) {
     vd::Log::Warning("UITabSkin: no services bridge; the skin for an advertisement is not offered");
     return;
@@ -85,15 +85,15 @@ void UITabSkin::UnlockSkin_OnClick() {
 void UITabSkin::Grant() {
   SkinConfig* skins = SkinConfig::I();
   SkinInfoSO* s = skins ? skins->GetRandomLock() : nullptr;
-  if (s && DataManager::I) {
+  if (s && DataManager::I()) {
     s->Unlock();
     s->IsUnlockInShop = true;
-    DataManager::I->SaveData().SkinSelected = s->TypeSkin;
-    DataManager::I->Save();
+    DataManager::I()->SaveData().SkinSelected = s->TypeSkin;
+    DataManager::I()->Save();
     EventManager::OnPlayerChangeSkin.Invoke();
     Reveal(_popUpRandom, s, this);
   }
-  if (TavloBridge* bridge = TavloBridge::instance.Get()) bridge->LogEvent("Reward_Unlock_Skin");
+  if (TavloBridge* bridge = TavloBridge::instance()) bridge->LogEvent("Reward_Unlock_Skin");
 }
 
 // --- weapons ---------------------------------------------------------------------------------
@@ -118,7 +118,7 @@ void UITabWeapon::OnDisable() { EventManager::OnChangeCoin.Remove(this, &UITabWe
 void UITabWeapon::OnCoinsChanged() {
   vd::SceneObject* buy = _btnBuy.Get();
   vd::Button* button = buy ? buy->GetComponent<vd::Button>() : nullptr;
-  if (button) button->SetInteractable(DataManager::I && DataManager::I->COIN() >= kPrice);
+  if (button) button->SetInteractable(DataManager::I() && DataManager::I()->COIN() >= kPrice);
 }
 
 void UITabWeapon::CheckUnlockAll() {
@@ -130,8 +130,8 @@ void UITabWeapon::InitSkinUI() {
   CheckUnlockAll();
   WeaponConfig* weapons = WeaponConfig::I();
   std::vector<WeaponInfoSO*> owned;
-  if (weapons && DataManager::I) {
-    for (TypeWeapon type : DataManager::I->SaveData().DataWeapons) owned.push_back(weapons->Get(type));
+  if (weapons && DataManager::I()) {
+    for (TypeWeapon type : DataManager::I()->SaveData().DataWeapons) owned.push_back(weapons->Get(type));
   }
   for (size_t i = 0; i < _uIItemWeapons.size(); ++i) {
     if (UIItemWeapon* cell = _uIItemWeapons[i].Get()) cell->InitUI(i < owned.size() ? owned[i] : nullptr);
@@ -139,7 +139,7 @@ void UITabWeapon::InitSkinUI() {
 }
 
 void UITabWeapon::UnlockWeapon_OnClick() {
-  DataManager* data = DataManager::I.Get();
+  DataManager* data = DataManager::I();
   WeaponConfig* weapons = WeaponConfig::I();
   if (!data || !weapons || Revealing(_popUpRandom)) return;
   if (data->COIN() < kPrice) return;

@@ -19,7 +19,7 @@ VD_REGISTER(UIWaveProgress)
 
 void UIWaveProgress::InitUI(int totalWaves, int currentWave) {
   // Wide enough for the highest level index.
-  const int64_t level = DataManager::I ? DataManager::I->LEVEL() : 0;
+  const int64_t level = DataManager::I() ? DataManager::I()->LEVEL() : 0;
   if (vd::Text* t = _tmpCurrentLevel.Get()) t->SetText(std::to_string(level + 1));
   if (vd::Text* t = _tmpNextLevel.Get()) t->SetText(std::to_string(level + 2));
   if (vd::Image* fill = _fillProgress.Get()) {

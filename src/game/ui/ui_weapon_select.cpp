@@ -53,7 +53,7 @@ void UIItemWeaponSelect::Select_OnClick() {
     level->SelectWeapon(weapon);
     return;
   }
-  TavloBridge* bridge = TavloBridge::instance.Get();
+  TavloBridge* bridge = TavloBridge::instance();
   if (!bridge) return;
   vd::Ref<WeaponInfoSO> chosen(weapon);
   // Only a granted reward chooses; without one the row stays open for another card.
@@ -61,7 +61,7 @@ void UIItemWeaponSelect::Select_OnClick() {
     GamePlayController* level = GamePlayController::I();
     if (!level || !chosen) return;
     level->SelectWeapon(chosen.Get());
-    if (TavloBridge* b = TavloBridge::instance.Get()) b->LogEvent("Reward_VIP_Weapon");
+    if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_VIP_Weapon");
   }));
 }
 
@@ -79,7 +79,7 @@ void UIWeaponSelect::Show() {
     vd::Log::Error("UIWeaponSelect '{}': no weapon catalog to deal from", GetObject().Name());
     return;
   }
-  const TypeWeapon selected = DataManager::I ? DataManager::I->SaveData().WeaponSelected : TypeWeapon::Sword;
+  const TypeWeapon selected = DataManager::I() ? DataManager::I()->SaveData().WeaponSelected : TypeWeapon::Sword;
   WeaponInfoSO* choices[3] = {weapons->Get(selected), nullptr, nullptr};
   choices[1] = weapons->GetRandomToPlay(choices[0] ? std::optional<TypeWeapon>(choices[0]->TypeWeapon) : std::nullopt);
   choices[2] = weapons->Vips().empty() ? nullptr : weapons->GetRandomVIP();

@@ -71,8 +71,10 @@ TEST_F(PhysicsScene, ComponentsAreConfiguredFromSceneFiles) {
 }
 
 TEST(PhysicsContent, LayerPairsAndGravityComeFromPhysicsJson) {
+  vd::NameLayer("PhysicsContentLab", 20);
   fixtures::TempDir content("physics-content");
-  content.Write("physics.json", R"({"gravity": [0, -5, 0], "disabledLayerPairs": [[8, 10], [9, 9], [40, 1], "x"]})");
+  content.Write("physics.json", R"({"gravity": [0, -5, 0], "disabledLayerPairs": [[8, 10], [9, 9], [40, 1], "x",
+                                     ["PhysicsContentLab", 21], ["NoSuchLayer", 1], [3, true]]})");
   vd::LogCapture log;
   fixtures::EngineOptions options;
   options.extraContent = content.Path();
@@ -82,8 +84,11 @@ TEST(PhysicsContent, LayerPairsAndGravityComeFromPhysicsJson) {
   EXPECT_FALSE(world->LayersCollide(10, 8));
   EXPECT_FALSE(world->LayersCollide(9, 9));
   EXPECT_TRUE(world->LayersCollide(8, 9));
+  EXPECT_FALSE(world->LayersCollide(21, 20)) << "a layer by its name";
+  EXPECT_TRUE(world->LayersCollide(1, 1));
+  EXPECT_TRUE(world->LayersCollide(3, 1));
   EXPECT_EQ(world->Gravity(), vd::Vec3(0, -5, 0));
-  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "physics.json"), 2) << "the two bad pairs are named and skipped";
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "physics.json"), 4) << "the four bad pairs are named and skipped";
 }
 
 }  // namespace

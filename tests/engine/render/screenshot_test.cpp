@@ -69,4 +69,48 @@ TEST(Screenshot, TheSampleSceneDrawsCubesPanelAndButton) {
   EXPECT_LT(overlay.r + overlay.g + overlay.b, 0.5f) << "the overlay's window over the sky at the lower left";
 }
 
+// The drawing tests draw only the frames they take pictures of; the picture must be the one a
+// run that draws every frame takes: the sample scene's particles, sprite, panel and overlay
+// after 40 frames, drawn each frame and drawn only at the end.
+TEST(Screenshot, DrawingOnlyThePicturesFrameTakesTheSamePicture) {
+  std::string error;
+  auto window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, error);
+  if (!window) GTEST_SKIP() << error;
+  fixtures::TempDir data("shot-only");
+  vd::EngineConfig config;
+  config.dataDir = data.Path();
+  config.headless = false;
+  config.screenWidth = window->Width();
+  config.screenHeight = window->Height();
+  config.seed = 7;
+  std::shared_ptr<vd::Texture> shots[2];
+  int overlayPasses[2] = {0, 0};
+  for (int only = 0; only < 2; ++only) {
+    vd::Engine engine(config);
+    if (only) fixtures::DrawOnlyScreenshots(engine);
+    auto op = engine.Scenes().LoadAsync("RenderSample");
+    auto* probe = vd::CreateObject("developer")->AddComponent<renderprobes::OverlayProbe>();
+    const auto file = data.Path() / (only ? "only.png" : "every.png");
+    ASSERT_TRUE(fixtures::DrawAndCapture(*window, engine, 40, file, error)) << error;
+    ASSERT_TRUE(op->Succeeded()) << op->Error();
+    overlayPasses[only] = probe->calls;
+    engine.Shutdown();
+    shots[only] = vd::Texture::FromPngFile(file, error);
+    ASSERT_NE(shots[only], nullptr) << error;
+  }
+  EXPECT_EQ(overlayPasses[1], overlayPasses[0]) << "the overlay hooks run on the frames not drawn";
+  ASSERT_EQ(shots[1]->Width(), shots[0]->Width());
+  ASSERT_EQ(shots[1]->Height(), shots[0]->Height());
+  // The software renderer may round an edge pixel differently from run to run; nothing more.
+  const auto& a = shots[0]->Pixels();
+  const auto& b = shots[1]->Pixels();
+  int differ = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    bool far = false;
+    for (size_t c = 0; c < 3; ++c) far = far || std::abs(int{a[i + c]} - int{b[i + c]}) > 8;
+    differ += far;
+  }
+  EXPECT_LE(differ, static_cast<int>(a.size() / 4 / 5000)) << "pixels that differ between the two runs";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/object/type_builder.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_module.h"
 #include "engine/render/sprite_renderer.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,36 @@ TEST_F(Visibility, SpritesAreTestedToo) {
   o->GetTransform().SetPosition({0, 0, 3});
   f.Frames(1);
   EXPECT_EQ(p->seen, std::vector<bool>{true});
+}
+
+// Drawing only the frames that take a screenshot skips the GPU work, nothing else: the hooks
+// still follow the view on the frames in between.
+TEST_F(Visibility, FramesThatAreNotDrawnStillTellWhatCameIntoView) {
+  auto* render = f.GetEngine().Module<vd::RenderModule>();
+  ASSERT_TRUE(render);
+  render->SetDrawOnlyForScreenshots(true);
+  vd::SceneObject* cube = Cube({0, 0, 5});
+  f.Frames(1);
+  EXPECT_FALSE(render->DrawsThisFrame());
+  EXPECT_EQ(probe->seen, std::vector<bool>{true});
+  cube->GetTransform().SetPosition({0, 0, -5});
+  f.Frames(1);
+  EXPECT_EQ(probe->seen, (std::vector<bool>{true, false}));
+  // A frame asked for a picture is drawn (here by the null back end, which then fails it).
+  bool answered = false, ok = true;
+  render->RequestScreenshot(f.GetEngine().Config().dataDir / "shot.png", [&](bool result, const std::string&) {
+    answered = true;
+    ok = result;
+  });
+  f.Frames(1);
+  EXPECT_TRUE(render->DrawsThisFrame());
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(ok);
+  f.Frames(1);
+  EXPECT_FALSE(render->DrawsThisFrame());
+  render->SetDrawOnlyForScreenshots(false);
+  f.Frames(1);
+  EXPECT_TRUE(render->DrawsThisFrame());
 }
 
 }  // namespace

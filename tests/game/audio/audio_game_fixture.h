@@ -68,9 +68,9 @@ class AudioGameTest : public ::testing::Test {
         "_onMenuReady": "assets/channels/MenuReady.json", "_onLoadGamePlay": "assets/channels/GamePlayLoad.json"}]}
     ]})");
     ASSERT_NE(f.LoadScene("Data"), nullptr);
-    ASSERT_TRUE(game::DataManager::I);
-    game::DataManager::I->SaveData().IsMusic = isMusic;
-    game::DataManager::I->SaveData().IsSound = isSound;
+    ASSERT_TRUE(game::DataManager::I());
+    game::DataManager::I()->SaveData().IsMusic = isMusic;
+    game::DataManager::I()->SaveData().IsSound = isSound;
     ASSERT_NE(f.LoadScene("Audio"), nullptr);
     Frames(1);
     ASSERT_NE(Manager(), nullptr);

@@ -337,7 +337,7 @@ TEST_F(AudioGameTest, TheSoundManagerPlaysByNameAndOnItsOwnSource) {
   EXPECT_NEAR(Out(), kShotA, kEps) << "the first group's clip";
   Seconds(0.6);
 
-  game::DataManager::I->SaveData().IsSound = false;
+  game::DataManager::I()->SaveData().IsSound = false;
   sound->PlayOnShootSFX(TypeSound::SFX_Click);
   EXPECT_EQ(Audio().Voices().VoiceCount(), voices) << "nothing with sound switched off";
   EXPECT_NE(sound->PlaySFX(TypeSound::SFX_Click), AudioCueKey::Invalid) << "while PlaySFX still requests";

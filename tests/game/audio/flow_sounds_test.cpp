@@ -63,11 +63,11 @@ TEST_F(FlowSounds, AWonDuelBreaksTheEnemyAndPlaysTheWinOnceEachAndItsCoinsJingle
 
   // The win screen; its plain choice sends the coins flying to the counter.
   ASSERT_TRUE(s().RunUntil([&] { return s().IsShown("PanelGameWin/NoThanks"); }, 1000));
-  const int64_t coins = game::DataManager::I->COIN();
+  const int64_t coins = game::DataManager::I()->COIN();
   EXPECT_EQ(log->Count("SFX_CollectCoin"), 0);
   ASSERT_TRUE(s().Tap("PanelGameWin/NoThanks"));
   const unsigned long long tapped = s().GetEngine().Clock().Frame();
-  EXPECT_NE(game::DataManager::I->COIN(), coins) << "granted at the choice; the flight shows them";
+  EXPECT_NE(game::DataManager::I()->COIN(), coins) << "granted at the choice; the flight shows them";
   ASSERT_TRUE(s().RunUntil([&] { return log->Count("SFX_CollectCoin") > 0; }, 400));
   s().Frames(2);
   ASSERT_EQ(log->Count("SFX_CollectCoin"), 1) << log->Summary();

@@ -1,5 +1,6 @@
 #include "fixtures/engine_fixture.h"
 #include "game/core/singleton.h"
+#include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,29 @@ class TestRunner : public game::SelfCreatingSingleton<TestRunner> {
   VD_TYPE(TestRunner, game::SelfCreatingSingleton<TestRunner>)
 };
 VD_REGISTER(TestRunner)
+
+// The slot's two rules for managers that register themselves: the latest copy replaces the
+// one before, or the first keeps the slot and a later copy destroys its own object.
+class LatestCopy : public vd::Component, public game::InstanceSlot<LatestCopy> {
+  VD_TYPE(LatestCopy, vd::Component)
+
+ protected:
+  void OnCreate() override { TakeSlot(this); }
+};
+VD_REGISTER(LatestCopy)
+
+class FirstCopy : public vd::Component, public game::InstanceSlot<FirstCopy> {
+  VD_TYPE(FirstCopy, vd::Component)
+ public:
+  static inline int served = 0;
+
+ protected:
+  void OnCreate() override {
+    if (ClaimSlotOrDestroy(this)) ++served;
+  }
+  void OnDestroyed() override { ReleaseSlot(this); }
+};
+VD_REGISTER(FirstCopy)
 
 class Singletons : public ::testing::Test {
  protected:
@@ -123,6 +147,38 @@ TEST_F(Singletons, SelfCreatingMakesExactlyOneObjectNamedAfterTheClass) {
   f.Frames(2);
   EXPECT_EQ(TestRunner::Instance(), r);
   EXPECT_EQ(vd::FindAllByType<TestRunner>().size(), 1u);
+}
+
+TEST_F(Singletons, ManagersTakeTheSlotByTheirOwnRule) {
+  auto* a = vd::CreateObject("a")->AddComponent<LatestCopy>();
+  EXPECT_EQ(LatestCopy::Registered(), a);
+  auto* b = vd::CreateObject("b")->AddComponent<LatestCopy>();
+  EXPECT_EQ(LatestCopy::Registered(), b) << "the latest copy replaces";
+  vd::Destroy(&b->GetObject());
+  f.Frames(1);
+  EXPECT_EQ(LatestCopy::Registered(), nullptr) << "the one before is not taken back";
+
+  FirstCopy::served = 0;
+  vd::SceneObject* first = vd::CreateObject("first");
+  auto* c = first->AddComponent<FirstCopy>();
+  vd::SceneObject* later = vd::CreateObject("later");
+  later->AddComponent<FirstCopy>();
+  EXPECT_EQ(FirstCopy::Registered(), c);
+  EXPECT_TRUE(later->IsDestroyRequested()) << "a later copy destroys its own object";
+  EXPECT_EQ(FirstCopy::served, 1);
+  f.Frames(1);
+  EXPECT_EQ(FirstCopy::Registered(), c) << "its destruction leaves the first in place";
+  vd::Destroy(first);
+  f.Frames(1);
+  EXPECT_EQ(FirstCopy::Registered(), nullptr);
+  auto* d = vd::CreateObject("next")->AddComponent<FirstCopy>();
+  EXPECT_EQ(FirstCopy::Registered(), d) << "a free slot is taken again";
+
+  // The panel manager replaces the one before.
+  auto* ui1 = vd::CreateObject("ui1")->AddComponent<game::UIManager>();
+  auto* ui2 = vd::CreateObject("ui2")->AddComponent<game::UIManager>();
+  EXPECT_NE(ui1, ui2);
+  EXPECT_EQ(game::UIManager::I(), ui2);
 }
 
 }  // namespace

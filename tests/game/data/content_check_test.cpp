@@ -197,7 +197,7 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
     }
     return;
   }
-  if (!DataManager::I) p.Add(scene, "objects") << "no DataManager";
+  if (!DataManager::I()) p.Add(scene, "objects") << "no DataManager";
   LevelConfig* levels = LevelConfig::I();
   SkinConfig* skins = SkinConfig::I();
   WeaponConfig* weapons = WeaponConfig::I();

@@ -82,7 +82,7 @@ class DataTest : public ::testing::Test {
   void Restart(unsigned seed = 99);
   void Quit() { session.reset(); }
 
-  game::DataManager& Data() { return *game::DataManager::I; }
+  game::DataManager& Data() { return *game::DataManager::I(); }
   // The record in storage now, read through the engine's save-file store.
   std::optional<game::SaveData> Stored();
   std::filesystem::path SaveFile() const { return data.Path() / "saves" / "KEY_DATA_101.save"; }

@@ -110,8 +110,8 @@ TEST_F(Progress, SaveTriggers) {
       {"resume", [this] { session->GetEngine().SetPaused(false); }, false},
       {"focus lost", [this] { session->GetEngine().SetFocused(false); }, true},
       {"focus gained", [this] { session->GetEngine().SetFocused(true); }, false},
-      {"coins change", [] { game::DataManager::I->COIN(game::DataManager::I->COIN() + 5); }, true},
-      {"level change", [] { game::DataManager::I->LEVEL(1); }, true},
+      {"coins change", [] { game::DataManager::I()->COIN(game::DataManager::I()->COIN() + 5); }, true},
+      {"level change", [] { game::DataManager::I()->LEVEL(1); }, true},
       {"quit", [this] { Quit(); }, true},
   };
   for (const Case& c : cases) {
@@ -135,7 +135,7 @@ TEST_F(Progress, CoinsAreStoredBeforeTheCoinEventAndLevelRaisesNone) {
   int64_t seenInMemory = -1, seenStored = -1;
   auto id = game::EventManager::OnChangeCoin.Add([&] {
     ++events;
-    seenInMemory = game::DataManager::I->COIN();
+    seenInMemory = game::DataManager::I()->COIN();
     seenStored = Stored() ? Stored()->Coin : -1;
   });
   Data().COIN(250);
@@ -165,7 +165,7 @@ TEST_F(Progress, UnlockReachesStorageOnlyWithTheNextSave) {
   EXPECT_EQ(RunKilledChild([&] {
               Start();
               game::WeaponConfig::I()->Get(TypeWeapon::Spair)->Unlock();
-              game::DataManager::I->COIN(game::DataManager::I->COIN() - 1000);
+              game::DataManager::I()->COIN(game::DataManager::I()->COIN() - 1000);
             }),
             0);
   Start();
@@ -192,7 +192,7 @@ TEST_F(Progress, KillDuringASaveKeepsAWholeRecord) {
       vd::SetWriteCrashPoint([point](std::string_view p) {
         if (p == point) _exit(42);
       });
-      game::DataManager::I->COIN(777);
+      game::DataManager::I()->COIN(777);
     });
     EXPECT_EQ(code, 42);
     vd::LogCapture log;
@@ -462,7 +462,7 @@ TEST_F(Progress, LeftoversOfAnInterruptedSaveAreRemovedAtTheNextStart) {
                 vd::SetWriteCrashPoint([point](std::string_view p) {
                   if (p == point) _exit(42);
                 });
-                game::DataManager::I->COIN(777);
+                game::DataManager::I()->COIN(777);
               }),
               42);
     const std::filesystem::path leftover = data.Path() / "saves" / (std::string("KEY_DATA_101") + c.leftover);

@@ -21,11 +21,11 @@ class Startup : public ::testing::Test {
     Session s(data.Path(), vd::EngineConfig::DefaultContentDirs());
     s.GetEngine().Scenes().LoadAsync(0);
     s.Runner().Frames(frames);
-    ASSERT_TRUE(game::DataManager::I) << "the persistent managers are up";
+    ASSERT_TRUE(game::DataManager::I()) << "the persistent managers are up";
     ASSERT_NE(game::LevelConfig::I(), nullptr);
     ASSERT_NE(s.GetEngine().Scenes().FindScene("PersistentManagers"), nullptr);
-    coins = game::DataManager::I->COIN();
-    game::DataManager::I->COIN(coins + 10);
+    coins = game::DataManager::I()->COIN();
+    game::DataManager::I()->COIN(coins + 10);
   }
   std::filesystem::path SaveFile() const { return data.Path() / "saves" / "KEY_DATA_101.save"; }
   fixtures::TempDir data;

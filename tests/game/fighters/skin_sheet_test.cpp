@@ -51,6 +51,7 @@ TEST(SkinSheet, EverySkinDrawsDifferently) {
     vd::Engine engine(config);
     auto* render = engine.Module<vd::RenderModule>();
     ASSERT_TRUE(render && render->HasGpu());
+    fixtures::DrawOnlyScreenshots(engine);
     auto* cam = vd::CreateObject("Camera");
     cam->GetTransform().SetPosition({0, 4.2f, -13.5f});
     cam->GetTransform().SetEulerAngles({0, 0, 0});

@@ -61,6 +61,7 @@ TEST(WeaponSheet, EverySetDrawsDifferentlyInAFightersHands) {
   config.seed = 3;
   {
     vd::Engine engine(config);
+    fixtures::DrawOnlyScreenshots(engine);
     auto* cam = vd::CreateObject("Camera");
     cam->GetTransform().SetPosition({0.4f, 5.45f, -17.5f});
     cam->AddComponent<vd::Camera>()->SetFieldOfView(40);

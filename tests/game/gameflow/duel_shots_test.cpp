@@ -109,7 +109,9 @@ TEST_F(DuelShots, TheBonusLevelsHomeAndGauge) {
   ASSERT_TRUE(s.Tap("Launch"));
   s.Frames(40);
   Shoot(s, "9_bonus_flight");
-  ASSERT_TRUE(s.FastForwardUntil([] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 30));
+  // As long as the throw takes to come to rest (the draws before it vary from run to run).
+  ASSERT_TRUE(s.FastForwardUntil([] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; },
+                                 1.0 / 30, 2000));
   s.FastForwardUntil([&] { return s.IsShown("PanelGameWinBonus"); });
   s.Frames(40);
   Shoot(s, "10_bonus_result");

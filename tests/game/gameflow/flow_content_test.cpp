@@ -67,7 +67,7 @@ TEST_P(GameplayScene, KeepsTheRulesOfTheFlow) {
   // The ten views, the screens, and on the duel's scene the weapon row and the push button.
   EXPECT_GE(traced, 10 + static_cast<int>(c.panels.size()));
 
-  ASSERT_TRUE(game::UIManager::I);
+  ASSERT_TRUE(game::UIManager::I());
   for (const std::string& panel : c.panels) {
     vd::LogCapture missing;
     bool found = false;

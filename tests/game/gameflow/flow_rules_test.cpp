@@ -61,7 +61,7 @@ class FlowRules : public ::testing::Test {
     for (auto& u : _unsubscribe) u();
   }
   std::vector<std::function<void()>> _unsubscribe;
-  game::SaveData& Save() { return game::DataManager::I->SaveData(); }
+  game::SaveData& Save() { return game::DataManager::I()->SaveData(); }
   GamePlayManager& Game() { return *GamePlayManager::I(); }
 
   fixtures::EngineFixture f;
@@ -150,7 +150,7 @@ TEST_F(FlowRules, AWinAtTheHighestLevelIndexStaysThereAndIsSaved) {
     ASSERT_TRUE(GamePlayController::I()->IsLevelBonus());
     Game().GameWin();
     EXPECT_EQ(Save().Level, level);
-    game::DataManager::I->Save();
+    game::DataManager::I()->Save();
     EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
     f.Runner().Frames(240, 1.0 / 60);  // the result screen's wait and the rating check after it
     Game().StateGame = TypeStateGame::Lobby;
@@ -188,7 +188,7 @@ TEST(FlowServices, AReloadFromLevelIndexTwoOnAsksForAnInterstitialAfterAnnouncin
     ASSERT_TRUE(run.WaitForFill());
     run.Seconds(46);
     ASSERT_NE(GamePlayManager::I(), nullptr);
-    game::DataManager::I->SaveData().Level = level;
+    game::DataManager::I()->SaveData().Level = level;
     const std::string unit = run.Max()->InterstitialUnit();
     int showsAtReload = -1;
     auto* reload = run.GetEngine().Assets().Load<game::VoidEventChannelSO>("assets/channels/GameReload.json");

@@ -95,7 +95,7 @@ TEST_F(ReloadFlow, AWonLevelReloadsBehindTheFadeWithoutTheLoadingScreenAndWaitsO
   EXPECT_EQ(FadeState(), "FadeOut");
 
   // Level index 1 is a completed level's next: the home screen waits for its play button.
-  EXPECT_EQ(game::DataManager::I->SaveData().Level, 1);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Level, 1);
   EXPECT_EQ(Game()->StateGame, TypeStateGame::Lobby);
   EXPECT_TRUE(s->IsShown("PanelHome"));
   // Past the first level the day's reward offers itself once per run, over the home screen.
@@ -118,7 +118,7 @@ TEST_F(ReloadFlow, AWonWaveLeadsToTheNextWaveWhichStartsByItself) {
   ASSERT_TRUE(s->Tap("Play"));
   WinTheDuel();
   // A won wave that is not the last: the next wave, saved with the coins it is owed.
-  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 1);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Wave, 1);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Wave, 1);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).CoinOwed, 200);
   ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelDoneWave/NoThanks"); }, 400));
@@ -175,8 +175,8 @@ TEST_F(ReloadFlow, AHitInsideTheFadeAfterBackFromTheClashCountsForNothing) {
     EXPECT_TRUE(hit->IsDie()) << "the blow lands";
     EXPECT_EQ(Game()->StateGame, TypeStateGame::Playing) << "but decides nothing";
     EXPECT_EQ(s->gameEnd, 0);
-    EXPECT_EQ(game::DataManager::I->SaveData().Level, 0);
-    EXPECT_EQ(game::DataManager::I->SaveData().CoinOwed, 0);
+    EXPECT_EQ(game::DataManager::I()->SaveData().Level, 0);
+    EXPECT_EQ(game::DataManager::I()->SaveData().CoinOwed, 0);
     ASSERT_TRUE(s->RunUntilGameReady(2, 400));
     EXPECT_FALSE(s->IsShown("PanelGameWin"));
     EXPECT_FALSE(s->IsShown("PanelGameOver"));
@@ -204,7 +204,7 @@ TEST_F(ReloadFlow, BackOnALaterWaveWaitsOnTheHomeScreen) {
   ASSERT_TRUE(s->RunUntilGameReady(2, 200));
   EXPECT_EQ(Game()->StateGame, TypeStateGame::Lobby);
   EXPECT_TRUE(s->IsShown("PanelHome"));
-  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 1);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Wave, 1);
 }
 
 TEST_F(ReloadFlow, ADoubleTapOnBackReloadsOnce) {

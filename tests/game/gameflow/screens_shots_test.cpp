@@ -193,7 +193,7 @@ TEST_F(ScreensShots, TheResultScreensOfALevel) {
 TEST_F(ScreensShots, TheBestDealAndTheBonusResult) {
   {
     auto s = Session([](game::SaveData& d) { d.Level = 5; });
-    game::DataManager::I->SaveData().Wave = game::GamePlayController::I()->WaveCount() - 1;
+    game::DataManager::I()->SaveData().Wave = game::GamePlayController::I()->WaveCount() - 1;
     ASSERT_TRUE(s->Tap("Play"));
     Duel(*s, true);
     UntilShown(*s, "PanelGameWin/NoThanks");

@@ -189,7 +189,7 @@ TEST_F(StopFlow, AWonWavesPlainChoice) {
   PlayAndWin();
   Choose("PanelDoneWave/NoThanks");
   ToTheNextScene();
-  EXPECT_EQ(game::DataManager::I->COIN(), kCoins + 200);
+  EXPECT_EQ(game::DataManager::I()->COIN(), kCoins + 200);
   CheckEveryStop(WinOutcomes(1, 0, 1, 1, 200, 200), 3);
 }
 
@@ -199,7 +199,7 @@ TEST_F(StopFlow, AWonWavesAdvertisedClaim) {
   PlayAndWin();
   Choose("PanelDoneWave/Claim");
   ToTheNextScene();
-  EXPECT_EQ(game::DataManager::I->COIN(), kCoins + 600);
+  EXPECT_EQ(game::DataManager::I()->COIN(), kCoins + 600);
   CheckEveryStop(WinOutcomes(1, 0, 1, 1, 200, 600), 3);
 }
 
@@ -210,7 +210,7 @@ TEST_F(StopFlow, TheLastWaveOfALevelClaimedBehindAnAdvertisement) {
   PlayAndWin();
   Choose("PanelGameWin/Claim");
   ToTheNextScene();
-  EXPECT_EQ(game::DataManager::I->COIN(), kCoins + 600);
+  EXPECT_EQ(game::DataManager::I()->COIN(), kCoins + 600);
   CheckEveryStop(WinOutcomes(0, 0, 1, 0, 200, 600), 3);
 }
 
@@ -251,7 +251,7 @@ void StopFlow::DailyClaim(const std::string& button, int64_t paid) {
   ASSERT_TRUE(s->IsShown("PanelDailyReward"));
   Choose(button);
   s->RunGameSeconds(18);  // the advertisement, the flight and the panel going
-  EXPECT_EQ(game::DataManager::I->COIN(), kCoins + paid);
+  EXPECT_EQ(game::DataManager::I()->COIN(), kCoins + paid);
   const std::string today = game::DateText::Format(kToday);
   CheckEveryStop(
       [&](const Holding& h) -> std::string {
@@ -271,10 +271,10 @@ TEST_F(StopFlow, AFreeSpinsPrizeAndItsCooldown) {
   ASSERT_TRUE(s->Tap("Spin"));
   ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("PanelSpin/FreeSpin"); }, 200));
   s->Frames(40);
-  const game::SaveData before = game::DataManager::I->SaveData();
+  const game::SaveData before = game::DataManager::I()->SaveData();
   ASSERT_TRUE(s->Tap("PanelSpin/FreeSpin"));
   s->RunGameSeconds(8);  // the wheel and the flight
-  const game::SaveData won = game::DataManager::I->SaveData();
+  const game::SaveData won = game::DataManager::I()->SaveData();
   const std::string cooldown = Read(data.Path()).freeSpinEnd;
   ASSERT_NE(cooldown, "");
   // The prize: coins, or the skin or weapon that is owned now and was not before.

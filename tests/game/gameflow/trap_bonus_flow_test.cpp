@@ -1,5 +1,6 @@
 // A trap that kills the player's fighter on its run (the clash that follows finds the duel
-// over and changes nothing), and a bonus level from its home screen to the win at rest.
+// over and changes nothing), the run of a jump-path wave along each fighter's own path, and a
+// bonus level from its home screen to the win at rest.
 #include "fixtures/game_flow.h"
 
 #include "engine/app/engine.h"
@@ -14,6 +15,7 @@
 #include "game/fighters/ragdoll_controller.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/gameflow/path_controller.h"
 #include "game/gameflow/trap_controller.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,8 @@ game::GamePlayController& Level() { return *game::GamePlayController::I(); }
 
 // Play-list index 18: the first wave of level 16 has its lower trap up, across the run.
 constexpr int kTrapLevel = 18;
+// Play-list index 23: the first wave of level 20 runs its fighters along the cliffs' paths.
+constexpr int kJumpPathLevel = 23;
 // Play-list index 4: the first bonus level.
 constexpr int kBonusLevel = 4;
 
@@ -81,6 +85,37 @@ TEST(TrapFlow, ATrapKillsThePlayerOnItsRunAndTheClashThatFollowsChangesNothing) 
   EXPECT_EQ(s.CurrentView(), "CamLose");
   EXPECT_EQ(s.gameEnd, 1);
   EXPECT_TRUE(s.RunUntil([&] { return s.IsShown("PanelGameOver"); }, 100));
+}
+
+// After the push each fighter runs from its start mark for the first point of its own path:
+// the player's on the left and the enemy's on the right.
+TEST(JumpPathFlow, EachFighterRunsTowardTheFirstPointOfItsOwnPath) {
+  fixtures::TempDir data("flow");
+  fixtures::SeedProgress(data.Path(), [](game::SaveData& d) { d.Level = kJumpPathLevel; });
+  fixtures::SeedDailyRewardClaimedToday(data.Path());
+  GameFlowSession s(data.Path());
+  s.Start();
+  ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
+  ASSERT_TRUE(Level().CurrentWave() && Level().CurrentWave()->IsJumpPath);
+  game::PathController* paths = game::PathController::I();
+  ASSERT_TRUE(paths && paths->PathPlayer() && paths->PathEnemy());
+  ASSERT_TRUE(s.Tap("Play"));
+  ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
+  ASSERT_TRUE(s.Tap("Card0"));
+  game::Character* fighters[] = {Level().Player(), Level().Enemy()};
+  const vd::Vec3 start[] = {fighters[0]->GetTransform().Position(), fighters[1]->GetTransform().Position()};
+  ASSERT_TRUE(s.Tap("Push"));
+  s.RunGameSeconds(0.3);
+  ASSERT_EQ(Game().StateGame, TypeStateGame::Playing);
+  const vd::Vec3 first[] = {paths->PathPlayer()->Paths().front(), paths->PathEnemy()->Paths().front()};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "the player" : "the enemy");
+    const vd::Vec3 moved = fighters[i]->GetTransform().Position() - start[i];
+    ASSERT_GT(glm::length(moved), 0.1f);
+    EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(first[i] - start[i])), 0.99f)
+        << moved.x << " " << moved.y << " toward " << first[i].x << " " << first[i].y << " from " << start[i].x << " "
+        << start[i].y;
+  }
 }
 
 TEST(BonusFlow, PlayShowsTheOverviewForAFrameThenThePlayerAndTheGaugeAndTheThrowWinsAtRest) {
@@ -131,8 +166,8 @@ TEST(BonusFlow, PlayShowsTheOverviewForAFrameThenThePlayerAndTheGaugeAndTheThrow
   EXPECT_LT(glm::length(ragdoll->RootIK()->Velocity()), 1.0f);
   EXPECT_TRUE(player->IsWin());
   EXPECT_EQ(s.gameEnd, 1);
-  EXPECT_EQ(game::DataManager::I->SaveData().Level, kBonusLevel + 1);
-  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 0);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Level, kBonusLevel + 1);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Wave, 0);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, kBonusLevel + 1);
   EXPECT_TRUE(s.RunUntil([&] { return s.IsShown("PanelGameWinBonus"); }, 161));
 }

@@ -130,12 +130,12 @@ TEST_F(WaveFlow, TheIntroRunsItsStepsAtTheirGameTimes) {
   RunTo(g0 + 256);  // 4 s: the offer, with the first duel's hint
   EXPECT_TRUE(s.IsShown("WeaponRow"));
   EXPECT_TRUE(s.IsShown("HintPick/Content") || s.IsShown("Hand"));
-  auto* panel = game::UIManager::I->Get<game::PanelInGame>();
+  auto* panel = game::UIManager::I()->Get<game::PanelInGame>();
   ASSERT_NE(panel, nullptr);
   const auto& cards = panel->UIWeaponSelect()->Items();
   ASSERT_EQ(cards.size(), 3u);
   ASSERT_NE(cards[0]->Info(), nullptr);
-  EXPECT_EQ(cards[0]->Info()->TypeWeapon, game::DataManager::I->SaveData().WeaponSelected);
+  EXPECT_EQ(cards[0]->Info()->TypeWeapon, game::DataManager::I()->SaveData().WeaponSelected);
   ASSERT_NE(cards[1]->Info(), nullptr);
   EXPECT_NE(cards[1]->Info()->TypeWeapon, cards[0]->Info()->TypeWeapon);
   ASSERT_NE(cards[2]->Info(), nullptr);
@@ -205,8 +205,8 @@ TEST_F(WaveFlow, TheClashSlowsTimeFiftyStepsToAnEighthHoldsItAndTheFirstBlowWins
   EXPECT_EQ(s.CurrentView(), "CamWin");
   EXPECT_LT(s.GetEngine().Clock().Now() - clashGame, game::GamePlayController::kTimeOutSeconds);
   // The last (only) wave of level 0: level 1, wave 0, saved at once.
-  EXPECT_EQ(game::DataManager::I->SaveData().Level, 1);
-  EXPECT_EQ(game::DataManager::I->SaveData().Wave, 0);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Level, 1);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Wave, 0);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, 1);
 
   // The time-out finds the duel over; the win screen comes 2.5 s after the win.
@@ -256,7 +256,7 @@ TEST_F(WaveFlow, ASwordArmPulledBackReachesNothingAndTheTimeOutLosesOnce) {
   EXPECT_TRUE(s.IsShown("PanelGameOver"));
   EXPECT_EQ(s.gameEnd, 1);
   EXPECT_TRUE(s.RunUntil([&] { return !s.IsShown("PanelInGame"); }, 64)) << "the duel's bar leaves";
-  EXPECT_EQ(game::DataManager::I->SaveData().Level, 0);
+  EXPECT_EQ(game::DataManager::I()->SaveData().Level, 0);
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Level, 0);
 }
 

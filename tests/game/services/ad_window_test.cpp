@@ -58,6 +58,7 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   config.screenHeight = window->Height();
   vd::Engine engine(config);
   ASSERT_TRUE(engine.Module<vd::RenderModule>()->HasGpu());
+  fixtures::DrawOnlyScreenshots(engine);
   vd::sdk::AdMediation& ads = *vd::sdk::AdMediation::Current();
   ASSERT_FALSE(ads.autoClose) << "in a window a person closes it";
   // Short, so that the test draws few frames.
@@ -82,7 +83,7 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   game::TavloBridge* bridge = nullptr;
   for (int i = 0; i < 600; ++i) {
     frames(1);
-    bridge = game::TavloBridge::instance.Get();
+    bridge = game::TavloBridge::instance();
     if (bridge && ads.IsReady(vd::sdk::AdFormat::Rewarded, bridge->MaxManager()->RewardedUnit())) break;
   }
   ASSERT_TRUE(bridge);

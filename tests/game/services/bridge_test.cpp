@@ -47,7 +47,7 @@ class EarlyBannerRequest : public vd::Component {
   VD_TYPE(EarlyBannerRequest, vd::Component)
  protected:
   void OnCreate() override {
-    if (game::TavloBridge* b = game::TavloBridge::instance.Get()) b->ShowBanner();
+    if (game::TavloBridge* b = game::TavloBridge::instance()) b->ShowBanner();
   }
 };
 VD_REGISTER(EarlyBannerRequest)
@@ -105,7 +105,7 @@ TEST(Bridge, WithoutItsComponentsRequestsAreStillAnswered) {
   vd::LogCapture log;
   ASSERT_NE(f.LoadScene("Bare"), nullptr);
   f.Frames(2);
-  game::TavloBridge* bridge = game::TavloBridge::instance.Get();
+  game::TavloBridge* bridge = game::TavloBridge::instance();
   ASSERT_NE(bridge, nullptr);
   int closed = 0;
   std::vector<game::RewardedResult> answers;

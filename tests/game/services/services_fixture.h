@@ -46,7 +46,7 @@ class ServicesRun {
   const std::filesystem::path& DataDir() const { return _dataDir; }
   const fixtures::TempDir& Content() const { return _content; }
 
-  game::TavloBridge* Bridge() const { return game::TavloBridge::instance.Get(); }
+  game::TavloBridge* Bridge() const { return game::TavloBridge::instance(); }
   game::MaxManager* Max() const;
   vd::sdk::AdMediation& Ads() const;
   vd::sdk::Analytics& Analytics() const;

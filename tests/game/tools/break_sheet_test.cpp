@@ -38,6 +38,7 @@ TEST(BreakSheet, TheLargestSkinFallingApart) {
   std::vector<std::shared_ptr<vd::Texture>> shots;
   {
     vd::Engine engine(config);
+    fixtures::DrawOnlyScreenshots(engine);
     ASSERT_TRUE(engine.Scenes().LoadNow("BreakLab", &error)) << error;
     auto* lab = vd::FindByType<game::BreakLab>();
     ASSERT_TRUE(lab);

@@ -107,7 +107,7 @@ TEST(GameCheat, TheCoinButtonAddsTenThousandSavedCoinsOnEveryScreen) {
   s.RunGameSeconds(1.5);
   const int64_t total = before + 2 * game::UIMoneyBoard::kCheatCoins;
   EXPECT_EQ(fixtures::StoredProgress(data.Path()).Coin, total);
-  EXPECT_EQ(game::DataManager::I->COIN(), total);
+  EXPECT_EQ(game::DataManager::I()->COIN(), total);
 }
 
 TEST(GameCheat, OnTheBonusLevelItWaitsForPlayAndThenWins) {

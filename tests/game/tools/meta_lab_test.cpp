@@ -74,7 +74,7 @@ class LabRun {
     ShortAds(E());
     auto op = E().Scenes().LoadAsync("MetaLab");
     _runner->RunUntil([&] { return op->IsDone(); }, 20, kDt);
-    loaded = op->Succeeded() && _runner->RunUntil([] { return game::DataManager::I && game::UIManager::I; }, 60, kDt);
+    loaded = op->Succeeded() && _runner->RunUntil([] { return game::DataManager::I() && game::UIManager::I(); }, 60, kDt);
     Seconds(0.5);
   }
   ~LabRun() {
@@ -82,7 +82,7 @@ class LabRun {
     vd::DeviceClock::Reset();
   }
   vd::Engine& E() { return _runner->GetEngine(); }
-  game::DataManager& Data() { return *game::DataManager::I; }
+  game::DataManager& Data() { return *game::DataManager::I(); }
   void Seconds(double s) { _runner->Frames(static_cast<int>(s / kDt + 0.5), kDt); }
   bool Until(const std::function<bool()>& f, double s = 20) { return _runner->RunUntil(f, static_cast<int>(s / kDt), kDt); }
   bool Tap(const std::string& name) {
@@ -114,7 +114,7 @@ class LabRun {
     return ended && !player.Failed();
   }
   void WatchNextAd() {
-    auto* max = game::TavloBridge::instance->MaxManager();
+    auto* max = game::TavloBridge::instance()->MaxManager();
     auto* ads = vd::sdk::AdMediation::Current();
     Until([&] { return ads->IsInitialized() && ads->IsReady(vd::sdk::AdFormat::Rewarded, max->RewardedUnit()); });
     ads->Script(max->RewardedUnit()).shows.push_back({vd::sdk::ShowOutcome::WatchToEnd});
@@ -200,7 +200,7 @@ TEST(MetaLab, ClaimTodayAndTomorrowBuyAWeaponWinASkinAndSpin) {
     ASSERT_TRUE(run.loaded);
     ASSERT_TRUE(run.Tap("LabDaily"));
     run.Seconds(0.6);
-    EXPECT_TRUE(game::UIManager::I->Get<game::PanelDailyReward>()->Cell(0)->IsReceived());
+    EXPECT_TRUE(game::UIManager::I()->Get<game::PanelDailyReward>()->Cell(0)->IsReceived());
     run.Seconds(2.6);
     ASSERT_TRUE(run.Tap("Claim"));
     run.Seconds(2.3);
@@ -218,7 +218,7 @@ TEST(MetaLab, ClaimTodayAndTomorrowBuyAWeaponWinASkinAndSpin) {
     run.ExpectBoardShowsStored("PanelShop");
     EXPECT_EQ(stored->Coin, 300);
     ASSERT_EQ(stored->DataWeapons.size(), 2u);
-    auto* tab = game::UIManager::I->Get<game::PanelShop>()->UITabWeapon();
+    auto* tab = game::UIManager::I()->Get<game::PanelShop>()->UITabWeapon();
     EXPECT_EQ(tab->Cells()[1]->Weapon()->TypeWeapon, stored->DataWeapons[1]);
     EXPECT_TRUE(tab->Cells()[1]->IsSelected());
     EXPECT_EQ(stored->WeaponSelected, stored->DataWeapons[1]);
@@ -242,7 +242,7 @@ TEST(MetaLab, ClaimTodayAndTomorrowBuyAWeaponWinASkinAndSpin) {
     // A free spin.
     ASSERT_TRUE(run.Tap("LabSpin"));
     run.Seconds(0.6);
-    auto* spin = game::UIManager::I->Get<game::PanelSpin>();
+    auto* spin = game::UIManager::I()->Get<game::PanelSpin>();
     const int64_t before = run.Data().COIN();
     const size_t skinsBefore = run.Data().SaveData().DataSkins.size();
     const size_t weaponsBefore = run.Data().SaveData().DataWeapons.size();
@@ -269,7 +269,7 @@ TEST(MetaLab, TheDayScriptsLeaveTheSaveAsTheScreensShowIt) {
     LabRun run(data.Path(), kToday);
     ASSERT_TRUE(run.loaded);
     ASSERT_TRUE(run.Play("meta_day1.jsonl"));
-    auto* spin = game::UIManager::I->Get<game::PanelSpin>();
+    auto* spin = game::UIManager::I()->Get<game::PanelSpin>();
     const game::SpinRewardInfo won = spin->Rewards()[static_cast<size_t>(spin->IdReward())];
     run.Seconds(8);
     auto stored = run.Stored();
@@ -279,7 +279,7 @@ TEST(MetaLab, TheDayScriptsLeaveTheSaveAsTheScreensShowIt) {
     int64_t coins = 100 + 2000 - 1000;
     if (won.Type == game::TypeSpinReward::Coin) coins += won.Count;
     EXPECT_EQ(stored->Coin, coins);
-    auto* weapons = game::UIManager::I->Get<game::PanelShop>()->UITabWeapon();
+    auto* weapons = game::UIManager::I()->Get<game::PanelShop>()->UITabWeapon();
     auto* skins = Named(run.E(), "TabSkin")->GetComponent<game::UITabSkin>();
     for (size_t i = 0; i < weapons->Cells().size(); ++i) {
       auto& cell = weapons->Cells()[i];
@@ -330,13 +330,13 @@ game::PanelBase* PanelOf(vd::Engine& e, const std::string& name) {
 
 template <class T>
 std::function<void(vd::Engine&)> Show() {
-  return [](vd::Engine&) { game::UIManager::I->Show<T>(); };
+  return [](vd::Engine&) { game::UIManager::I()->Show<T>(); };
 }
 
 std::function<void(vd::Engine&)> ShopTab(int tab) {
   return [tab](vd::Engine&) {
-    game::UIManager::I->Show<game::PanelShop>();
-    game::UIManager::I->Get<game::PanelShop>()->OpenTab(tab);
+    game::UIManager::I()->Show<game::PanelShop>();
+    game::UIManager::I()->Get<game::PanelShop>()->OpenTab(tab);
   };
 }
 
@@ -365,6 +365,7 @@ TEST(MetaLab, EveryScreenAndTabIsShotWithoutMagenta) {
   std::vector<vd::SheetTile> tiles;
   {
     vd::Engine engine(config);
+    fixtures::DrawOnlyScreenshots(engine);
     ShortAds(engine);
     auto frames = [&](double seconds) {
       for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
@@ -373,11 +374,11 @@ TEST(MetaLab, EveryScreenAndTabIsShotWithoutMagenta) {
       }
     };
     auto op = engine.Scenes().LoadAsync("MetaLab");
-    for (int i = 0; i < 120 && !(op->IsDone() && game::DataManager::I && game::UIManager::I); ++i) frames(1.0 / 60);
+    for (int i = 0; i < 120 && !(op->IsDone() && game::DataManager::I() && game::UIManager::I()); ++i) frames(1.0 / 60);
     ASSERT_TRUE(op->Succeeded());
-    ASSERT_TRUE(game::DataManager::I);
+    ASSERT_TRUE(game::DataManager::I());
     // A player some way in: coins, a few weapons and skins, two days claimed.
-    auto& data = *game::DataManager::I;
+    auto& data = *game::DataManager::I();
     data.SaveData().DataWeapons = {game::TypeWeapon::Sword, game::TypeWeapon::Axe, game::TypeWeapon::Katana,
                                    game::TypeWeapon::Mace_Pair, game::TypeWeapon::Bow};
     data.SaveData().WeaponSelected = game::TypeWeapon::Katana;
@@ -398,18 +399,18 @@ TEST(MetaLab, EveryScreenAndTabIsShotWithoutMagenta) {
         {"Shop_Coins", "PanelShop", 1.0, ShopTab(2)},
         {"Shop_Reveal", "PanelShop", 2.2, [](vd::Engine& e) {
            ShopTab(0)(e);
-           game::UIManager::I->Get<game::PanelShop>()->UITabWeapon()->UnlockWeapon_OnClick();
+           game::UIManager::I()->Get<game::PanelShop>()->UITabWeapon()->UnlockWeapon_OnClick();
          }},
         {"Spin", "PanelSpin", 1.0, Show<game::PanelSpin>()},
         {"Spin_Turning", "PanelSpin", 2.0, [](vd::Engine& e) {
            Show<game::PanelSpin>()(e);
-           game::UIManager::I->Get<game::PanelSpin>()->FreeSpin_OnClick();
+           game::UIManager::I()->Get<game::PanelSpin>()->FreeSpin_OnClick();
          }},
         {"Rating", "PanelRating", 1.0, Show<game::PanelRating>()},
         {"Rating_Reward", "PanelRating", 1.0, [](vd::Engine& e) {
-           game::TavloBridge::instance->TypeRate(1);
+           game::TavloBridge::instance()->TypeRate(1);
            Show<game::PanelRating>()(e);
-           game::UIManager::I->Get<game::PanelRating>()->OnChooseStar(3);
+           game::UIManager::I()->Get<game::PanelRating>()->OnChooseStar(3);
          }},
     };
     for (const Shot& s : shots) {

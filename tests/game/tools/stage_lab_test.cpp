@@ -89,6 +89,7 @@ TEST(StageLab, DrawsEveryStageFromTheWavesViews) {
   config.screenHeight = window->Height();
   config.seed = 5;
   vd::Engine engine(config);
+  fixtures::DrawOnlyScreenshots(engine);
   auto op = engine.Scenes().LoadAsync("StageLab");
   for (int i = 0; i < 10 && !op->IsDone(); ++i) engine.RunFrame(1.0 / 60.0);
   auto* lab = vd::FindByType<StageLab>();

@@ -199,7 +199,7 @@ TEST_P(BannerClearance, TheDuelAndTheResultScreensOfALevel) {
 
 TEST_P(BannerClearance, TheBestDeal) {
   Begin(5);
-  game::DataManager::I->SaveData().Wave = game::GamePlayController::I()->WaveCount() - 1;
+  game::DataManager::I()->SaveData().Wave = game::GamePlayController::I()->WaveCount() - 1;
   ASSERT_TRUE(s->Tap("PanelHome/Play"));
   Duel(true);
   Screen("PanelGameWin/NoThanks", "a won level");

@@ -50,7 +50,7 @@ class WaveProgress : public InGamePanel, public ::testing::WithParamInterface<Pr
 
 TEST_P(WaveProgress, ShowsTheLevelsTheBarTheDotsAndPadsTheRow) {
   const auto& c = GetParam();
-  game::DataManager::I->SaveData().Level = 6;
+  game::DataManager::I()->SaveData().Level = 6;
   game::UIWaveProgress* p = panel->UIWaveProgress();
   p->InitUI(c.total, c.current);
   EXPECT_EQ(p->CurrentLevelText()->GetText(), "7");
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WaveProgress,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InGamePanel, TheLevelLabelsOfTheHighestLevelIndexDoNotWrap) {
-  game::DataManager::I->SaveData().Level = std::numeric_limits<int32_t>::max();
+  game::DataManager::I()->SaveData().Level = std::numeric_limits<int32_t>::max();
   panel->UIWaveProgress()->InitUI(1, 0);
   EXPECT_EQ(panel->UIWaveProgress()->CurrentLevelText()->GetText(), "2147483648");
   EXPECT_EQ(panel->UIWaveProgress()->NextLevelText()->GetText(), "2147483649");

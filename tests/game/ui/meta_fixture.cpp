@@ -95,7 +95,7 @@ MetaRun::MetaRun(MetaOptions options) : _content("meta-content") {
   scene += "]}";
   _content.Write("scenes/MetaScreens.json", scene);
 
-  if (!LoadNow(*_runner, "MetaManagers") || !game::DataManager::I) {
+  if (!LoadNow(*_runner, "MetaManagers") || !game::DataManager::I()) {
     ADD_FAILURE() << "the managers did not load";
     return;
   }
@@ -113,7 +113,7 @@ vd::Preferences& MetaRun::Prefs() { return GetEngine().Prefs(); }
 vd::sdk::AdMediation& MetaRun::Ads() { return *vd::sdk::AdMediation::Current(); }
 
 void MetaRun::NextRewarded(bool watched) {
-  game::TavloBridge* bridge = game::TavloBridge::instance.Get();
+  game::TavloBridge* bridge = game::TavloBridge::instance();
   if (!bridge || !bridge->MaxManager()) {
     ADD_FAILURE() << "no services bridge";
     return;
@@ -132,7 +132,7 @@ int MetaRun::RewardedShown() {
 
 bool MetaRun::WaitForRewarded() {
   return RunUntil([&] {
-    game::TavloBridge* bridge = game::TavloBridge::instance.Get();
+    game::TavloBridge* bridge = game::TavloBridge::instance();
     game::MaxManager* max = bridge ? bridge->MaxManager() : nullptr;
     return max && Ads().IsInitialized() && Ads().IsReady(vd::sdk::AdFormat::Rewarded, max->RewardedUnit());
   });

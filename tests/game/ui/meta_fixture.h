@@ -56,8 +56,8 @@ class MetaRun {
   const std::filesystem::path& DataDir() const { return _dataDir; }
   bool Loaded() const { return _loaded; }
 
-  game::DataManager& Data() { return *game::DataManager::I; }
-  game::UIManager& UI() { return *game::UIManager::I; }
+  game::DataManager& Data() { return *game::DataManager::I(); }
+  game::UIManager& UI() { return *game::UIManager::I(); }
   vd::Preferences& Prefs();
   vd::sdk::AdMediation& Ads();
   // The advertising stand-in's rewarded unit: the next show is watched to its end, or closed early.

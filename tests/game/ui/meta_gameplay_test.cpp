@@ -81,7 +81,7 @@ class MetaInGameplay : public ::testing::Test {
     ASSERT_TRUE(s->RunUntil([&] { return !s->IsShown("PanelShop"); }, 200));
     s->Frames(2);
   }
-  game::PanelShop* Shop() { return game::UIManager::I->Get<game::PanelShop>(); }
+  game::PanelShop* Shop() { return game::UIManager::I()->Get<game::PanelShop>(); }
 
   fixtures::TempDir data;
   std::unique_ptr<GameFlowSession> s;
@@ -110,11 +110,11 @@ TEST_F(MetaInGameplay, TheShopFramesTheFighterAboveItsSheetWithTheHomeScreensBut
       EXPECT_GT(p.y, tabs.y + 0.05f * size.y) << "above the sheet";
       EXPECT_LT(p.y, 0.9f * size.y) << "below the top bar";
     }
-    EXPECT_TRUE(Holds(PlayerSkin(), game::DataManager::I->SaveData().WeaponSelected));
+    EXPECT_TRUE(Holds(PlayerSkin(), game::DataManager::I()->SaveData().WeaponSelected));
     ASSERT_NO_FATAL_FAILURE(CloseShop());
     EXPECT_FALSE(shopCam->IsActiveCamera());
     for (const char* part : homeParts) EXPECT_TRUE(s->IsShown(std::string("PanelHome/") + part)) << part;
-    EXPECT_FALSE(Holds(PlayerSkin(), game::DataManager::I->SaveData().WeaponSelected)) << "weapons off at home";
+    EXPECT_FALSE(Holds(PlayerSkin(), game::DataManager::I()->SaveData().WeaponSelected)) << "weapons off at home";
   }
 }
 
@@ -136,10 +136,10 @@ TEST_F(MetaInGameplay, ASkinChosenInTheOpenShopIsWornAtOnceWithTheWeapon) {
   s->Frames(2);
   game::CharacterSkin* after = PlayerSkin();
   ASSERT_NE(after, before);
-  EXPECT_EQ(game::DataManager::I->SaveData().SkinSelected, TypeSkin::Green);
+  EXPECT_EQ(game::DataManager::I()->SaveData().SkinSelected, TypeSkin::Green);
   EXPECT_TRUE(after->GetObject().ActiveInHierarchy());
   EXPECT_FALSE(before->GetObject().ActiveInHierarchy());
-  const TypeWeapon weapon = game::DataManager::I->SaveData().WeaponSelected;
+  const TypeWeapon weapon = game::DataManager::I()->SaveData().WeaponSelected;
   EXPECT_TRUE(Holds(after, weapon)) << "the new skin takes up the weapon";
   ASSERT_NO_FATAL_FAILURE(CloseShop());
   EXPECT_EQ(PlayerSkin(), after);
@@ -180,7 +180,7 @@ TEST_F(MetaInGameplay, AWonSkinWithAWeaponRebuildsTheShopsWeaponGridOpenOrClosed
     skin->Unlock();
     s->Frames(2);
     const TypeWeapon brought = skin->TypeWeaponUnlockWithSkin;
-    EXPECT_EQ(game::DataManager::I->SaveData().WeaponSelected, brought);
+    EXPECT_EQ(game::DataManager::I()->SaveData().WeaponSelected, brought);
     game::UIItemWeapon* cell = lastOwned();
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->Weapon()->TypeWeapon, brought);
@@ -196,7 +196,7 @@ TEST_F(MetaInGameplay, TheWeaponBoughtForCoinsIsTheNextDuelsFirstOffer) {
   ASSERT_NO_FATAL_FAILURE(Begin(1000));
   ASSERT_NO_FATAL_FAILURE(OpenShop("Weapons"));
   ASSERT_TRUE(s->Tap("BuyWeapon"));
-  ASSERT_TRUE(s->RunUntil([] { return game::DataManager::I->SaveData().DataWeapons.size() == 2; }, 600));
+  ASSERT_TRUE(s->RunUntil([] { return game::DataManager::I()->SaveData().DataWeapons.size() == 2; }, 600));
   s->RunGameSeconds(3.5);
   const game::SaveData stored = fixtures::StoredProgress(data.Path());
   ASSERT_EQ(stored.DataWeapons.size(), 2u);

@@ -48,7 +48,7 @@ class Panels : public ::testing::Test {
     vd::LogCapture logs;
     ASSERT_NE(f.LoadScene("Panels"), nullptr);
     duplicateWarnings = logs.Count(vd::LogLevel::Warning, "PanelBhas been register !");
-    ui = UIManager::I.Get();
+    ui = UIManager::I();
     ASSERT_NE(ui, nullptr);
   }
   vd::SceneObject* Obj(const char* name) {

@@ -113,7 +113,7 @@ TEST_P(RatingRate, RatePaysOnceByTheSettingAndReviewsForFourOrFiveStars) {
   const RateCase c = GetParam();
   MetaRun run(RatingScene());
   ASSERT_TRUE(run.Loaded());
-  game::TavloBridge::instance->TypeRate(c.typeRate);
+  game::TavloBridge::instance()->TypeRate(c.typeRate);
   run.UI().Show<PanelRating>();
   run.Seconds(0.6);
   EXPECT_EQ(run.Find("DesReward")->ActiveSelf(), c.typeRate == 1);
@@ -166,13 +166,13 @@ TEST(RatingStop, TheCoinsAndTheMarkAreSavedTogether) {
   {
     MetaRun run(RatingScene([](game::DataManager& d) { d.COIN(50); }));
     ASSERT_TRUE(run.Loaded());
-    game::TavloBridge::instance->TypeRate(1);
+    game::TavloBridge::instance()->TypeRate(1);
     run.UI().Show<PanelRating>();
     run.Seconds(0.6);
     ASSERT_TRUE(run.Tap("Star4"));
     run.Seconds(0.5);
     fixtures::StopPoints stops(run.DataDir(), copies.Path());
-    game::TavloBridge::instance->TypeRate(1);  // as the remote settings may have said meanwhile
+    game::TavloBridge::instance()->TypeRate(1);  // as the remote settings may have said meanwhile
     ASSERT_TRUE(run.Tap("Rate"));
     run.Seconds(0.5);
     states = stops.Copies();

@@ -43,7 +43,7 @@ MetaOptions RationScene(const RationCase& c) {
   return o;
 }
 
-const std::string& RewardedUnit() { return game::TavloBridge::instance->MaxManager()->RewardedUnit(); }
+const std::string& RewardedUnit() { return game::TavloBridge::instance()->MaxManager()->RewardedUnit(); }
 
 void ScriptNextShow(ShowOutcome outcome) {
   vd::sdk::ShowStep step;

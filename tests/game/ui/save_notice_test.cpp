@@ -60,7 +60,7 @@ TEST(SaveNotice, AFullDiskIsToldOnceKeepsThePreviousCopyAndTheNextSaveTriesAgain
   fixtures::SeedDailyRewardClaimedToday(data.Path());
   auto s = Started(data);
   EXPECT_FALSE(s->IsShown("SaveNoticeBox")) << "nothing to tell while saves work";
-  game::DataManager& progress = *game::DataManager::I;
+  game::DataManager& progress = *game::DataManager::I();
   {
     FullDisk full;
     vd::LogCapture log;
@@ -117,7 +117,7 @@ TEST(SaveNoticeShot, TheNoticeShowsOverTheHomeScreenInTheGamesLook) {
   s->Frames(60);
   {
     FullDisk full;
-    game::DataManager::I->Save();
+    game::DataManager::I()->Save();
   }
   s->Frames(30);
   ASSERT_TRUE(s->IsShown("SaveNoticeBox"));

@@ -36,7 +36,7 @@ ScreensRun::ScreensRun(ScreensOptions options) : MetaRun(WithAudio(options)) {
 ScreensRun::~ScreensRun() { game::screen_flow::SetHooks({}); }
 
 void ScreensRun::NextRewarded(vd::sdk::ShowOutcome outcome) {
-  game::TavloBridge* bridge = game::TavloBridge::instance.Get();
+  game::TavloBridge* bridge = game::TavloBridge::instance();
   if (!bridge || !bridge->MaxManager()) {
     ADD_FAILURE() << "no services bridge";
     return;
