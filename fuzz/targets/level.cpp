@@ -36,7 +36,7 @@ VD_FUZZ_TARGET(level) {
   vd::LogCapture log;
   auto* controller = vd::CreateObject("GamePlayController")->AddComponent<game::GamePlayController>();
   for (int wave = 0; wave < std::min(waves, 8); ++wave) {
-    game::DataManager::I->SaveData().Wave = wave;
+    game::DataManager::I()->SaveData().Wave = wave;
     controller->Init();
   }
   fuzz::CheckNamed(log, kPath, "setting up the level's waves");

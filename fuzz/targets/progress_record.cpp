@@ -33,7 +33,7 @@ struct Catalogs {
   game::SaveData Load(game::DataManager*& made) {
     vd::SceneObject* o = vd::CreateObject("DataManager");
     made = o->AddComponent<game::DataManager>();
-    fuzz::Check(game::DataManager::I.Get() == made, "the data manager is not the instance");
+    fuzz::Check(game::DataManager::I() == made, "the data manager is not the instance");
     return made->SaveData();
   }
   void Drop(game::DataManager* made) { vd::DestroyImmediately(&made->GetObject()); }

@@ -155,7 +155,7 @@ class Soak {
   int Run();
 
  private:
-  game::DataManager* Data() const { return game::DataManager::I.Get(); }
+  game::DataManager* Data() const { return game::DataManager::I(); }
   TypeStateGame State() const {
     game::GamePlayManager* m = game::GamePlayManager::I();
     return m ? m->StateGame : TypeStateGame::None;
