@@ -228,8 +228,10 @@ class Soak {
     return levels && dynamic_cast<game::LevelInfoBonusSO*>(levels->Get(level));
   }
 
-  // Whether the result screen's choice was made.
-  bool Made(const std::string& panel) const;
+  // The result screen's choice (null once the screen is gone), and whether it was made (or its
+  // advertisement asked for).
+  const game::ScreenChoice* ChoiceOf(const std::string& panel) const;
+  bool Made(const std::string& panel, bool orAwaitingAd = false) const;
   void CheckProgress(const char* when);
   void Sampled();
   void PlayWave();
@@ -294,24 +296,29 @@ void Soak::Sampled() {
   std::fflush(stdout);
 }
 
-bool Soak::Made(const std::string& panel) const {
+const game::ScreenChoice* Soak::ChoiceOf(const std::string& panel) const {
   if (panel == "PanelDoneWave") {
     auto* p = vd::FindByType<game::PanelDoneWave>();
-    return !p || p->Choice().Made();
+    return p ? &p->Choice() : nullptr;
   }
   if (panel == "PanelGameWin") {
     auto* p = vd::FindByType<game::PanelGameWin>();
-    return !p || p->Choice().Made();
+    return p ? &p->Choice() : nullptr;
   }
   if (panel == "PanelGameWinBonus") {
     auto* p = vd::FindByType<game::PanelGameWinBonus>();
-    return !p || p->Choice().Made();
+    return p ? &p->Choice() : nullptr;
   }
   if (panel == "PanelGameOver") {
     auto* p = vd::FindByType<game::PanelGameOver>();
-    return !p || p->Choice().Made();
+    return p ? &p->Choice() : nullptr;
   }
-  return true;
+  return nullptr;
+}
+
+bool Soak::Made(const std::string& panel, bool orAwaitingAd) const {
+  const game::ScreenChoice* c = ChoiceOf(panel);
+  return !c || c->Made() || (orAwaitingAd && c->AwaitingAd());
 }
 
 // A screen that pays coins: its figure ("RewardAmount") times the claim's multiplier after an
@@ -326,7 +333,7 @@ bool Soak::PayScreen(const std::string& panel, const std::string& claim, const s
   if (useAd) {
     auto times = FigureOf(_session.Find(panel + "/" + claim));
     paid *= times.value_or(1);
-    if (!PressUntil(panel + "/" + claim, [&] { return Made(panel); }, 10)) {
+    if (!PressUntil(panel + "/" + claim, [&] { return Made(panel, true); })) {
       Fail(panel + ": the claim cannot be pressed");
       return false;
     }
@@ -403,7 +410,7 @@ void Soak::Result() {
   } else {
     // Game over: mostly again; every third loss skips the level after an advertisement.
     if (_losses % 3 == 0) {
-      answered = PressUntil("PanelGameOver/Window/Pass", [&] { return Made("PanelGameOver"); }, 10);
+      answered = PressUntil("PanelGameOver/Window/Pass", [&] { return Made("PanelGameOver", true); });
       ++_claimsByAd;
       ++_level;
       _wave = 0;
