@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vd {
@@ -19,6 +20,11 @@ class Asset : public EngineObject {
   // Content path it was loaded from ("assets/channels/GameStart.json"); empty when made at
   // run time.
   const std::string& Path() const { return _path; }
+  // A field of the asset as content errors name it: "<path>: field '<field>'" (the name when
+  // it was made at run time).
+  std::string Where(std::string_view field) const {
+    return (_path.empty() ? "'" + Name() + "'" : _path) + ": field '" + std::string(field) + "'";
+  }
 
  private:
   friend class AssetStore;

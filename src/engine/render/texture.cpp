@@ -7,7 +7,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -55,8 +57,52 @@ Sprite* Texture::WholeSprite() {
   return _whole.get();
 }
 
+namespace {
+
+// Larger than a phone's GPU takes a texture; refused before the decoder reserves memory for it.
+constexpr int kMaxTextureSide = 8192;
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Only PNG (the decoder would also take other formats), and every chunk up to the end one
+// inside the file: the decoder reserves what a chunk claims before it reads it, so a few
+// hundred bytes claiming a gigabyte would cost that much memory first.
+bool CheckPngLayout(const uint8_t* data, size_t size, std::string& error) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size > static_cast<size_t>(INT32_MAX)) {
+    error = "not a usable PNG: the file is too large";
+    return false;
+  }
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
+    error = "not a readable PNG: it does not start as one";
+    return false;
+  }
+  size_t at = 8;
+  while (at + 12 <= size) {
+    const uint64_t length = BigEndian32(data + at);
+    if (length > size - at - 12) {
+      error = fmt::format("not a readable PNG: a chunk of {} bytes runs past the end of the file", length);
+      return false;
+    }
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + static_cast<size_t>(length);
+  }
+  error = "not a readable PNG: it is cut short";
+  return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::FromPngMemory(const uint8_t* data, size_t size, std::string& error) {
+  if (!CheckPngLayout(data, size, error)) return nullptr;
   int w = 0, h = 0, n = 0;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) &&
+      (w > kMaxTextureSide || h > kMaxTextureSide)) {
+    error = fmt::format("not a usable PNG: {}x{} is larger than a texture can be ({} a side)", w, h, kMaxTextureSide);
+    return nullptr;
+  }
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
   if (!pixels) {
     const char* why = stbi_failure_reason();
