@@ -96,9 +96,7 @@ TEST(ObjectCore, RunsOnAPlainClockWithoutAnEngine) {
 }
 
 TEST(EngineCurrentDeathTest, WithNoEngineFailsWithOneMessage) {
-  // Forked, not re-run: under the arm64 emulator the test program cannot exec itself. No
-  // threads run yet in this test, so a plain fork is safe.
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   ASSERT_FALSE(vd::Engine::HasCurrent());
   EXPECT_DEATH(vd::Engine::Current(), "Engine::Current\\(\\) was called with no engine running");
   EXPECT_DEATH(vd::CreateObject("Orphan"), "CreateObject needs a running engine, and none runs");
