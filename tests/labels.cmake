@@ -21,12 +21,12 @@ set(VD_LABEL_game-run
   "^KillRun\\." "^ReloadFlow\\." "^RepeatableSession\\." "^SaveNotice" "^ScreensShots\\." "^StartupFlow\\." "^StopFlow\\." "^TrapFlow\\."
   "^WaveFlow\\."
   "^game\\.first_wave_(win|loss)$" "^game\\.first_level" "^game\\.cheat_win" "^game\\.meta_script_day"
-  "^game\\.gameplay_script_day")
+  "^game\\.gameplay_script_day" "^game\\.soak$")
 set(VD_LABEL_emulated-skip
   "^ReloadFlow\\." "^WaveFlow\\." "^TrapFlow\\." "^BonusFlow\\."
   "^MetaLab\\.ClaimTodayAndTomorrow" "^MetaLab\\.TheDayScripts" "^game\\.meta_script_day"
   "^game\\.first_level" "^game\\.gameplay_" "^game\\.cheat_win" "^FlowSounds\\." "^MetaInGameplay\\."
-  "^JumpPathFlow\\." "^StopFlow\\." "^KillRun\\.")
+  "^JumpPathFlow\\." "^StopFlow\\." "^KillRun\\." "^game\\.soak$")
 
 function(vd_label_tests)
   foreach(test IN LISTS ARGN)

@@ -7,7 +7,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -141,8 +143,63 @@ Sprite* Texture::WholeSprite() {
   return _whole.get();
 }
 
+namespace {
+
+// Larger than a phone's GPU takes a texture; refused before the decoder reserves memory for it.
+constexpr int kMaxTextureSide = 8192;
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Only PNG (the decoder would also take other formats), and every chunk up to the end one
+// inside the file: the decoder reserves what a chunk claims before it reads it, so a few
+// hundred bytes claiming a gigabyte would cost that much memory first.
+bool CheckPngLayout(const uint8_t* data, size_t size, std::string& error) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size > static_cast<size_t>(INT32_MAX)) {
+    error = "not a usable PNG: the file is too large";
+    return false;
+  }
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
+    error = "not a readable PNG: it does not start as one";
+    return false;
+  }
+  size_t at = 8;
+  while (at + 12 <= size) {
+    const uint64_t length = BigEndian32(data + at);
+    if (length > size - at - 12) {
+      error = fmt::format("not a readable PNG: a chunk of {} bytes runs past the end of the file", length);
+      return false;
+    }
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + static_cast<size_t>(length);
+  }
+  error = "not a readable PNG: it is cut short";
+  return false;
+}
+
+// The layout, then the size the head claims; w and h are that size.
+bool CheckPngHead(const uint8_t* data, size_t size, int& w, int& h, std::string& error) {
+  if (!CheckPngLayout(data, size, error)) return false;
+  int n = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w <= 0 || h <= 0) {
+    const char* why = stbi_failure_reason();
+    error = std::string("not a readable PNG: ") + (why ? why : "unknown reason");
+    return false;
+  }
+  if (w > kMaxTextureSide || h > kMaxTextureSide) {
+    error = fmt::format("not a usable PNG: {}x{} is larger than a texture can be ({} a side)", w, h, kMaxTextureSide);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::FromPngMemory(const uint8_t* data, size_t size, std::string& error) {
   int w = 0, h = 0;
+  if (!CheckPngHead(data, size, w, h, error)) return nullptr;
   std::vector<uint8_t> rgba;
   if (!DecodePng(data, size, w, h, rgba, error)) return nullptr;
   return std::make_shared<Texture>(w, h, TextureFormat::RGBA8, std::move(rgba));
@@ -152,12 +209,8 @@ std::shared_ptr<Texture> Texture::FromPngFile(const std::filesystem::path& file,
   // Only the head of the file for now; pixels that do not decode later draw magenta.
   std::vector<uint8_t> bytes;
   if (!ReadBytes(file, bytes, error)) return nullptr;
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0) {
-    const char* why = stbi_failure_reason();
-    error = std::string("not a readable PNG: ") + (why ? why : "unknown reason");
-    return nullptr;
-  }
+  int w = 0, h = 0;
+  if (!CheckPngHead(bytes.data(), bytes.size(), w, h, error)) return nullptr;
   return std::shared_ptr<Texture>(new Texture(w, h, file));
 }
 

@@ -36,7 +36,8 @@ nlohmann::ordered_json SaveData::ToJson() const {
   if (!PendingPrefs.empty()) {
     auto prefs = nlohmann::ordered_json::object();
     for (const auto& [key, value] : PendingPrefs) {
-      std::visit([&prefs, &key](const auto& v) { prefs[key] = v; }, value);
+      auto& slot = prefs[key];  // clang 14 cannot capture a structured binding
+      std::visit([&slot](const auto& v) { slot = v; }, value);
     }
     j["PendingPrefs"] = prefs;
   }

@@ -42,8 +42,8 @@ void SkinInfoSO::Unlock() {
   WeaponInfoSO* weapon = weapons ? weapons->Get(TypeWeaponUnlockWithSkin) : nullptr;
   if (!weapon) {
     // Selecting a weapon without a record would leave the fighters nothing to arm.
-    vd::Log::Warning("SkinInfoSO {}: its weapon {} has no record; the skin comes alone", vd::EnumName(TypeSkin),
-                     vd::EnumName(TypeWeaponUnlockWithSkin));
+    vd::Log::Warning("SkinInfoSO {} ({}): its weapon {} has no record; the skin comes alone", vd::EnumName(TypeSkin),
+                     Where("TypeWeaponUnlockWithSkin"), vd::EnumName(TypeWeaponUnlockWithSkin));
     return;
   }
   weapon->Unlock();

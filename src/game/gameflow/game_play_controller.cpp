@@ -27,6 +27,8 @@
 #include "game/ui/sprite_of.h"
 #include "game/ui/ui_manager.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <limits>
 
@@ -98,7 +100,12 @@ void GamePlayController::Init() {
     _isLevelBonus = false;
     WaveInfoSO* wave = CurrentWave();
     if (!wave) {
-      vd::Log::Error("GamePlayController: level {} has no wave {}", Data()->SaveData().Level, Data()->SaveData().Wave);
+      const int index = Data()->SaveData().Wave;
+      const size_t count = normal->WaveInfoSOs.size();
+      vd::Log::Error("GamePlayController: level {} has no wave {} ({} {})", Data()->SaveData().Level, index,
+                     normal->Where("WaveInfoSOs"),
+                     index >= 0 && static_cast<size_t>(index) < count ? fmt::format("is empty at {}", index)
+                                                                        : fmt::format("lists {} waves", count));
       return;
     }
     if (TrapController* traps = TrapController::I()) {

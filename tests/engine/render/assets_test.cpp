@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -74,9 +76,9 @@ TEST(RenderAssets, PngPixelsAreDecodedWhenReadAndLetGoOnceUploaded) {
   EXPECT_TRUE(made->HasPixels()) << "an image made in code keeps its pixels";
 }
 
-// A file whose head reads but whose image data does not decodes to magenta, with a warning
-// naming it, when its pixels are first needed.
-TEST(RenderAssets, APngCutShortDrawsMagentaWhenDecoded) {
+// A file whose head and chunks read but whose image data does not decodes to magenta, with a
+// warning naming it, when its pixels are first needed.
+TEST(RenderAssets, APngWithBrokenImageDataDrawsMagentaWhenDecoded) {
   fixtures::EngineFixture f;
   const auto file = f.Content().Path() / "sprites/strip.png";
   WriteTestPng(file);
@@ -85,13 +87,63 @@ TEST(RenderAssets, APngCutShortDrawsMagentaWhenDecoded) {
     std::ifstream in(file, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, 40);
+  const size_t data = bytes.find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 4] = '\xff';  // no zlib stream starts so
+  bytes[data + 5] = '\xff';
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   auto* t = f.GetEngine().Assets().Load<vd::Texture>("sprites/strip.png");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->Width(), 4);
   vd::LogCapture log;
   EXPECT_EQ(t->GetPixel(0, 0), vd::Color::Magenta());
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "sprites/strip.png"), 1);
+}
+
+// Files that would make the decoder reserve more than they hold, or that are not PNG at all,
+// are refused before decoding; the fuzzing of the decoder found a 360-byte file whose data
+// chunk claimed a gigabyte.
+TEST(RenderAssets, PngFilesThatClaimMoreThanTheyHoldAreRefusedBeforeDecoding) {
+  fixtures::TempDir dir("png");
+  WriteTestPng(dir.Path() / "good.png");
+  std::ifstream in(dir.Path() / "good.png", std::ios::binary);
+  const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto chunkAt = [&](const char* type) {
+    for (size_t at = 8; at + 8 <= good.size();) {
+      if (std::equal(type, type + 4, good.begin() + static_cast<long>(at) + 4)) return at;
+      at += 12 + (size_t{good[at]} << 24 | size_t{good[at + 1]} << 16 | size_t{good[at + 2]} << 8 | good[at + 3]);
+    }
+    return size_t{0};
+  };
+  auto withBytes = [&](size_t at, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> v = good;
+    std::copy(bytes.begin(), bytes.end(), v.begin() + static_cast<long>(at));
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* error;
+  };
+  const size_t idat = chunkAt("IDAT"), ihdr = chunkAt("IHDR");
+  ASSERT_NE(idat, 0u);
+  ASSERT_NE(ihdr, 0u);
+  const Case cases[] = {
+      {"a data chunk claiming a gigabyte", withBytes(idat, {0x40, 0, 0, 0}), "runs past the end of the file"},
+      {"9000 pixels wide", withBytes(ihdr + 8, {0, 0, 0x23, 0x28}), "larger than a texture can be (8192 a side)"},
+      {"cut before its end chunk", std::vector<uint8_t>(good.begin(), good.end() - 12), "cut short"},
+      {"another format (an uncompressed TGA header)", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 1, 2, 3, 4},
+       "does not start as one"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(vd::Texture::FromPngMemory(c.bytes.data(), c.bytes.size(), error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+  std::string error;
+  auto texture = vd::Texture::FromPngMemory(good.data(), good.size(), error);
+  ASSERT_NE(texture, nullptr) << error;
+  EXPECT_EQ(texture->Width(), 4);
 }
 
 TEST(RenderAssets, SpriteAssetNamesARegionPivotAndBorders) {

@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "game/data/level_config.h"
 #include "game/data/map_config.h"
+#include "engine/scene/world.h"
+#include "game/gameflow/game_play_controller.h"
 #include "engine/store/atomic_file.h"
 
 #include <nlohmann/json.hpp>
@@ -80,6 +82,35 @@ TEST_F(Levels, IndexesOutsideThePlayListAreAnsweredSafely) {
     }
     EXPECT_EQ(log.Count(vd::LogLevel::Warning) + log.Count(vd::LogLevel::Error), 1);
     Quit();
+  }
+}
+
+// A level record that lacks the saved wave is named with its file and field when the
+// gameplay controller sets the wave up.
+TEST_F(Levels, ALevelWithoutTheSavedWaveIsNamedWithItsFile) {
+  Catalogs c = StandardCatalogs();
+  c.playList = {0, 2};
+  Write(c);
+  Start();
+  auto* controller = vd::CreateObject("Controller")->AddComponent<game::GamePlayController>();
+  struct Case {
+    int level, wave;
+    const char* error;  // empty: none
+  };
+  const Case cases[] = {
+      {0, 0, "level 0 has no wave 0 (assets/lv/L0.json: field 'WaveInfoSOs' lists 0 waves)"},
+      {1, 1, ""},
+      {1, 0, ""},
+  };
+  for (const Case& k : cases) {
+    Data().SaveData().Level = k.level;
+    Data().SaveData().Wave = k.wave;
+    vd::LogCapture log;
+    controller->Init();
+    EXPECT_EQ(log.Count(vd::LogLevel::Error), *k.error ? 1 : 0) << k.level << "/" << k.wave;
+    if (*k.error) {
+      EXPECT_TRUE(log.Contains(k.error)) << k.error;
+    }
   }
 }
 

@@ -109,7 +109,11 @@ TEST_F(Records, SkinThatBringsAWeapon) {
     save.DataWeapons = c.weaponOwned ? std::vector<TypeWeapon>{TypeWeapon::Spair} : std::vector<TypeWeapon>{};
     weaponChanges = 0;
 
+    vd::LogCapture log;
     SkinConfig::I()->Get(c.skin)->Unlock();
+    // The record at fault is named with its field.
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, "assets/s/Knight.json: field 'TypeWeaponUnlockWithSkin'"),
+              c.skin == TypeSkin::Knight && !c.skinOwned ? 1 : 0);
 
     EXPECT_EQ(SkinConfig::I()->Get(c.skin)->IsUnlocked(), c.skinOwnedAfter);
     EXPECT_EQ(WeaponConfig::I()->Get(TypeWeapon::Spair)->IsUnlocked(), c.weaponOwnedAfter);
