@@ -20,19 +20,16 @@ class Asset : public EngineObject {
   // Content path it was loaded from ("assets/channels/GameStart.json"); empty when made at
   // run time.
   const std::string& Path() const { return _path; }
-<<<<<<< HEAD
   // Content that nothing changes once loaded (prefabs, meshes, images, sprites, animation
   // clips and controllers): when its last scene goes it
   // stays read until the scene requests of the moment are done, so that a scene unloaded and
   // loaded again at once (a reload) finds it.
   virtual bool Unchanging() const { return false; }
-=======
   // A field of the asset as content errors name it: "<path>: field '<field>'" (the name when
   // it was made at run time).
   std::string Where(std::string_view field) const {
     return (_path.empty() ? "'" + Name() + "'" : _path) + ": field '" + std::string(field) + "'";
   }
->>>>>>> main
 
  private:
   friend class AssetStore;
