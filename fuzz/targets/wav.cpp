@@ -16,20 +16,20 @@ VD_FUZZ_TARGET(wav) {
   }
   fuzz::Check(clip.channels == 1 || clip.channels == 2, "{} channels", clip.channels);
   fuzz::Check(clip.sampleRate > 0, "sample rate {}", clip.sampleRate);
-  fuzz::Check(clip.samples.size() % static_cast<size_t>(clip.channels) == 0, "whole frames only");
-  fuzz::Check(clip.samples.size() <= size, "no more samples than bytes");
-  for (float s : clip.samples) fuzz::Check(std::isfinite(s), "a sample is not finite");
+  fuzz::Check(clip.Count() % static_cast<size_t>(clip.channels) == 0, "whole frames only");
+  fuzz::Check(clip.Count() <= size, "no more samples than bytes");
+  for (size_t i = 0; i < clip.Count(); ++i) fuzz::Check(std::isfinite(clip.Sample(i)), "a sample is not finite");
 
   vd::ClipData again;
   std::string againError;
   fuzz::Check(vd::ParseWav(vd::EncodeWavPcm16(clip), again, againError), "re-encoded clip refused: {}", againError);
   fuzz::Check(again.channels == clip.channels && again.sampleRate == clip.sampleRate &&
-                  again.samples.size() == clip.samples.size(),
+                  again.Count() == clip.Count(),
               "the re-encoded clip changed shape");
-  for (size_t i = 0; i < clip.samples.size(); ++i) {
+  for (size_t i = 0; i < clip.Count(); ++i) {
     // Written at 32767 to the unit, read at 32768: a step and a half at most.
-    float want = std::fmin(std::fmax(clip.samples[i], -1.0f), 1.0f);
-    fuzz::Check(std::fabs(again.samples[i] - want) <= 1.5f / 32768.0f + 1e-6f, "sample {} re-encoded as {} from {}", i,
-                again.samples[i], clip.samples[i]);
+    float want = std::fmin(std::fmax(clip.Sample(i), -1.0f), 1.0f);
+    fuzz::Check(std::fabs(again.Sample(i) - want) <= 1.5f / 32768.0f + 1e-6f, "sample {} re-encoded as {} from {}", i,
+                again.Sample(i), clip.Sample(i));
   }
 }
