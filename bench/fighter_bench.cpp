@@ -27,7 +27,8 @@ constexpr int kCubes = 1500;
 constexpr int kBones = 17;
 
 struct Bench {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vd-fighter-bench-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vd-fighter-bench-" + std::to_string(::getpid()));
   std::unique_ptr<vd::HeadlessRunner> runner;
   game::CharacterVoxel* body = nullptr;
   vd::SceneObject* root = nullptr;
@@ -59,9 +60,7 @@ struct Bench {
     std::filesystem::remove_all(dir, ec);
   }
   // Something moves the bones every frame, as the animator or the handles do.
-  void MoveBones(int n) {
-    root->GetTransform().Find("B3")->SetLocalEulerAngles({static_cast<float>(n % 90), 0, 0});
-  }
+  void MoveBones(int n) { root->GetTransform().Find("B3")->SetLocalEulerAngles({static_cast<float>(n % 90), 0, 0}); }
 };
 
 // The after-frame step of the body: everything the placement does.

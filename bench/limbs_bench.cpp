@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 struct Bench {
@@ -43,8 +42,10 @@ BENCHMARK(BM_HandSolve);
 void BM_HipDragStep(benchmark::State& state) {
   Bench b;
   game::DummyPointHip* hip = b.handles.hip;
-  for (auto* limb : {static_cast<game::DummyPointHandLeg*>(b.handles.handLeft), static_cast<game::DummyPointHandLeg*>(b.handles.handRight),
-                     static_cast<game::DummyPointHandLeg*>(b.handles.legLeft), static_cast<game::DummyPointHandLeg*>(b.handles.legRight)}) {
+  for (auto* limb : {static_cast<game::DummyPointHandLeg*>(b.handles.handLeft),
+                     static_cast<game::DummyPointHandLeg*>(b.handles.handRight),
+                     static_cast<game::DummyPointHandLeg*>(b.handles.legLeft),
+                     static_cast<game::DummyPointHandLeg*>(b.handles.legRight)}) {
     limb->GetTransform().SetPosition(limb->_ik->Position() + vd::Vec3(0, 0.05f, 0));
   }
   const vd::Vec3 start = hip->GetTransform().Position();

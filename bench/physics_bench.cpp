@@ -128,7 +128,8 @@ struct Heap {
       int i = 0;
       for (auto* fighter : {&a, &b}) {
         for (auto* c : fighter->cubes) {
-          c->GetTransform().SetPosition({0.2f * static_cast<float>(i % 49) - 4.8f, 0.3f + 0.1f * static_cast<float>(i % 7),
+          c->GetTransform().SetPosition({0.2f * static_cast<float>(i % 49) - 4.8f,
+                                         0.3f + 0.1f * static_cast<float>(i % 7),
                                          0.2f * static_cast<float>(i / 49) - 4.8f});
           ++i;
         }

@@ -38,9 +38,9 @@ void* Allocate(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
   g_heap.calls.fetch_add(1, std::memory_order_relaxed);
-  const long long live = g_heap.live.fetch_add(static_cast<long long>(malloc_usable_size(p)),
-                                               std::memory_order_relaxed) +
-                         static_cast<long long>(malloc_usable_size(p));
+  const long long live =
+      g_heap.live.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
+      static_cast<long long>(malloc_usable_size(p));
   long long peak = g_heap.peak.load(std::memory_order_relaxed);
   while (live > peak && !g_heap.peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
   }
@@ -119,9 +119,7 @@ void SceneLoad(benchmark::State& state, const std::vector<std::string>& before, 
 void BM_Initialization(benchmark::State& state) { SceneLoad(state, {}, "Initialization"); }
 void BM_PersistentManagers(benchmark::State& state) { SceneLoad(state, {}, "PersistentManagers"); }
 void BM_Forest_Summer(benchmark::State& state) { SceneLoad(state, {"PersistentManagers"}, "Forest_Summer"); }
-void BM_Gameplay(benchmark::State& state) {
-  SceneLoad(state, {"PersistentManagers", "Forest_Summer"}, "Gameplay");
-}
+void BM_Gameplay(benchmark::State& state) { SceneLoad(state, {"PersistentManagers", "Forest_Summer"}, "Gameplay"); }
 void BM_GameplayBonus(benchmark::State& state) { SceneLoad(state, {"PersistentManagers"}, "GameplayBonus"); }
 void BM_MetaLab(benchmark::State& state) { SceneLoad(state, {}, "MetaLab"); }
 

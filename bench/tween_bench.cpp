@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 struct Bench {
@@ -20,8 +19,7 @@ void BM_AdvanceMoves(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     vd::Transform* t = &vd::CreateObject("t")->GetTransform();
-    vd::tween::MoveTo(t, {1, 2, 3}, 1,
-                      {.loops = vd::TweenSettings::kEndless, .loopMode = vd::LoopMode::BackAndForth});
+    vd::tween::MoveTo(t, {1, 2, 3}, 1, {.loops = vd::TweenSettings::kEndless, .loopMode = vd::LoopMode::BackAndForth});
   }
   for (auto _ : state) f.runner.Frame(1.0 / 60.0);
   state.SetItemsProcessed(state.iterations() * n);
@@ -34,7 +32,9 @@ void BM_AdvanceSequences(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     vd::Transform* t = &vd::CreateObject("t")->GetTransform();
     auto s = vd::tween::NewSequence({.loops = vd::TweenSettings::kEndless});
-    s.Then(vd::tween::MoveTo(t, {1, 0, 0}, 0.5f)).With(vd::tween::ScaleTo(t, 2, 0.5f)).Then(vd::tween::MoveTo(t, {0, 0, 0}, 0.5f));
+    s.Then(vd::tween::MoveTo(t, {1, 0, 0}, 0.5f))
+        .With(vd::tween::ScaleTo(t, 2, 0.5f))
+        .Then(vd::tween::MoveTo(t, {0, 0, 0}, 0.5f));
   }
   for (auto _ : state) f.runner.Frame(1.0 / 60.0);
   state.SetItemsProcessed(state.iterations() * n);

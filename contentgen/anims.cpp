@@ -102,8 +102,9 @@ std::vector<ClipDef> FighterClips(const Rig& rig) {
   windUp.armRight = L({-0.2f, 0.9f, 0.4f}, {-0.5f, 0.85f, 0});
   clips.push_back(Make(rig, "Pose", false, {{0, Relaxed(0)}, {0.25f, windUp}, {0.6f, ReadyStance()}}));
 
-  clips.push_back(Make(rig, "Run", true,
-                       {{0, Stride(1)}, {0.15f, Passing(1)}, {0.3f, Stride(-1)}, {0.45f, Passing(-1)}, {0.6f, Stride(1)}}));
+  clips.push_back(
+      Make(rig, "Run", true,
+           {{0, Stride(1)}, {0.15f, Passing(1)}, {0.3f, Stride(-1)}, {0.45f, Passing(-1)}, {0.6f, Stride(1)}}));
 
   clips.push_back(Make(rig, "Dance", true, {{0, DanceBeat(1)}, {0.5f, DanceBeat(-1)}, {1.0f, DanceBeat(1)}}));
 
@@ -123,8 +124,9 @@ std::vector<ClipDef> FighterClips(const Rig& rig) {
       s.head = {0, 10, 0};
       return s;
     };
-    clips.push_back(Make(rig, "IdleAction1", false,
-                         {{0, Relaxed(0)}, {0.4f, wave(1)}, {0.7f, wave(-1)}, {1.0f, wave(1)}, {1.3f, wave(-1)}, {1.8f, Relaxed(0)}}));
+    clips.push_back(Make(
+        rig, "IdleAction1", false,
+        {{0, Relaxed(0)}, {0.4f, wave(1)}, {0.7f, wave(-1)}, {1.0f, wave(1)}, {1.3f, wave(-1)}, {1.8f, Relaxed(0)}}));
   }
   {  // a look around
     auto look = [](float yaw) {
@@ -133,8 +135,9 @@ std::vector<ClipDef> FighterClips(const Rig& rig) {
       s.spine = {3, yaw * 0.25f, 0};
       return s;
     };
-    clips.push_back(Make(rig, "IdleAction2", false,
-                         {{0, look(0)}, {0.5f, look(-55)}, {1.1f, look(-55)}, {1.6f, look(50)}, {2.2f, look(50)}, {2.6f, look(0)}}));
+    clips.push_back(Make(
+        rig, "IdleAction2", false,
+        {{0, look(0)}, {0.5f, look(-55)}, {1.1f, look(-55)}, {1.6f, look(50)}, {2.2f, look(50)}, {2.6f, look(0)}}));
   }
   {  // a swing of the weapon hand round the shoulder
     auto swing = [](Vec3 upper, Vec3 lower) {
@@ -183,7 +186,11 @@ ordered_json FighterControllerJson() {
     states.push_back({{"name", name}, {"clip", clip(name)}});
   }
   ordered_json transitions = {
-      {{"from", "*"}, {"to", "Idle"}, {"conditions", {{{"parameter", "idle_actions"}}}}, {"duration", 0.25}, {"toSelf", true}},
+      {{"from", "*"},
+       {"to", "Idle"},
+       {"conditions", {{{"parameter", "idle_actions"}}}},
+       {"duration", 0.25},
+       {"toSelf", true}},
       {{"from", "*"}, {"to", "Pose"}, {"conditions", {{{"parameter", "pose"}}}}, {"duration", 0.1}},
       {{"from", "*"}, {"to", "Run"}, {"conditions", {{{"parameter", "run"}}}}, {"duration", 0.15}},
       {{"from", "*"}, {"to", "Dance"}, {"conditions", {{{"parameter", "dance"}}}}, {"duration", 0.3}},
@@ -191,12 +198,12 @@ ordered_json FighterControllerJson() {
   for (int i = 0; i < 4; ++i) {
     const std::string name = fmt::format("IdleAction{}", i);
     states.push_back({{"name", name}, {"clip", clip(name.c_str())}});
-    transitions.push_back({{"from", "Idle"},
-                           {"to", name},
-                           {"conditions",
-                            {{{"parameter", "idle_action"}},
-                             {{"parameter", "idle_action_index"}, {"test", "Equal"}, {"value", i}}}},
-                           {"duration", 0.25}});
+    transitions.push_back(
+        {{"from", "Idle"},
+         {"to", name},
+         {"conditions",
+          {{{"parameter", "idle_action"}}, {{"parameter", "idle_action_index"}, {"test", "Equal"}, {"value", i}}}},
+         {"duration", 0.25}});
     transitions.push_back({{"from", name}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}, {"duration", 0.25}});
   }
   ordered_json parameters = ordered_json::array();

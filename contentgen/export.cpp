@@ -34,7 +34,6 @@ ordered_json Mat(const vd::Mat4& m) {
   return out;
 }
 
-
 }  // namespace
 
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -68,9 +67,8 @@ ordered_json RigToJson(const Rig& rig) {
 ordered_json SkinToJson(const Rig& rig, const SkinBody& body) {
   ordered_json names = ordered_json::array();
   for (const BoneInfo& b : rig.bones) names.push_back(b.name);
-  ordered_json positions = ordered_json::array(), uvs = ordered_json::array(),
-               indices = ordered_json::array(), weights = ordered_json::array(),
-               colors = ordered_json::array();
+  ordered_json positions = ordered_json::array(), uvs = ordered_json::array(), indices = ordered_json::array(),
+               weights = ordered_json::array(), colors = ordered_json::array();
   for (size_t i = 0; i < body.positions.size(); ++i) {
     positions.push_back(Vec(body.positions[i]));
     uvs.push_back(Vec(body.uvs[i]));
@@ -111,7 +109,8 @@ Image RenderContactSheet(const std::vector<SkinBody>& bodies) {
       for (int x = -90; x <= 90; ++x)
         if (x * x / 8100.0f + y * y / 36.0f <= 1.0f) {
           Rgba& p = tile.At(static_cast<int>(view.originPixel.x) + x, static_cast<int>(view.originPixel.y) + y);
-          p = {static_cast<uint8_t>(p.r * 0.8f), static_cast<uint8_t>(p.g * 0.8f), static_cast<uint8_t>(p.b * 0.8f), 255};
+          p = {static_cast<uint8_t>(p.r * 0.8f), static_cast<uint8_t>(p.g * 0.8f), static_cast<uint8_t>(p.b * 0.8f),
+               255};
         }
     DrawCubes(tile, bodies[i].positions, bodies[i].colors, kCubeSize, view);
     const std::string label = fmt::format("{} {}", bodies[i].name, bodies[i].positions.size());

@@ -38,7 +38,6 @@ std::string Hex(vd::Color c) {
   return fmt::format("#{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b));
 }
 
-
 ordered_json BoneObject(const Rig& rig, int b) {
   const BoneInfo& bone = rig.bones[b];
   ordered_json o = {{"id", bone.name},
@@ -78,25 +77,26 @@ ordered_json HandleSet(const Rig& rig) {
   const ordered_json sprites = {kHandleIdleSprite, kHandleHeldSprite};
   auto handle = [&](const char* id, const char* name, vd::Vec3 at, ordered_json component) {
     component["_sprRenders"] = sprites;
-    return ordered_json{{"id", id},
-                        {"name", name},
-                        {"layer", game::layers::kHandle},
-                        {"transform", {{"position", Vec(at)}}},
-                        {"components",
-                         ordered_json::array({{{"type", "SphereCollider"}, {"radius", 0.12}}, std::move(component)})},
-                        {"children",
-                         ordered_json::array({{{"name", "Marker"},
-                                               {"components",
-                                                ordered_json::array({{{"type", "SpriteRenderer"},
-                                                                      {"sprite", kHandleIdleSprite},
-                                                                      {"sortingOrder", 10},
-                                                                      {"onTop", true},
-                                                                      {"faceCamera", true}}})}}})}};
+    return ordered_json{
+        {"id", id},
+        {"name", name},
+        {"layer", game::layers::kHandle},
+        {"transform", {{"position", Vec(at)}}},
+        {"components", ordered_json::array({{{"type", "SphereCollider"}, {"radius", 0.12}}, std::move(component)})},
+        {"children", ordered_json::array({{{"name", "Marker"},
+                                           {"components", ordered_json::array({{{"type", "SpriteRenderer"},
+                                                                                {"sprite", kHandleIdleSprite},
+                                                                                {"sortingOrder", 10},
+                                                                                {"onTop", true},
+                                                                                {"faceCamera", true}}})}}})}};
   };
   auto name = [&](Bone b) { return rig.bones[Index(b)].name; };
   auto limb = [&](const char* type, Bone end, int elbow) {
-    return ordered_json{{"type", type}, {"_ik", name(end)}, {"_parentIK", name(Bone(Index(end) - 1))},
-                        {"_upParentIK", name(Bone(Index(end) - 2))}, {"_idIntersecUse", elbow}};
+    return ordered_json{{"type", type},
+                        {"_ik", name(end)},
+                        {"_parentIK", name(Bone(Index(end) - 1))},
+                        {"_upParentIK", name(Bone(Index(end) - 2))},
+                        {"_idIntersecUse", elbow}};
   };
   auto held = [](ordered_json c) {
     c["_legLeft"] = "hLegL";
@@ -114,10 +114,12 @@ ordered_json HandleSet(const Rig& rig) {
     const vd::Vec3 skin = vd::Vec3(rig.bones[Index(b)].world * vd::Vec4(local, 1));
     return glm::round(toSet * skin * 1e4f) / 1e4f;
   };
-  ordered_json weaponL = handle("hWeaponL", "WeaponL", at(Bone::LeftHand, {0, 0.5f, 0}),
-                                {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponL"}, {"_parentIK", name(Bone::LeftHand)}});
-  ordered_json weaponR = handle("hWeaponR", "WeaponR", at(Bone::RightHand, {0, 0.5f, 0}),
-                                {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponR"}, {"_parentIK", name(Bone::RightHand)}});
+  ordered_json weaponL =
+      handle("hWeaponL", "WeaponL", at(Bone::LeftHand, {0, 0.5f, 0}),
+             {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponL"}, {"_parentIK", name(Bone::LeftHand)}});
+  ordered_json weaponR =
+      handle("hWeaponR", "WeaponR", at(Bone::RightHand, {0, 0.5f, 0}),
+             {{"type", "DummyPointWeapon"}, {"_ik", "markWeaponR"}, {"_parentIK", name(Bone::RightHand)}});
   weaponL["active"] = false;
   weaponR["active"] = false;
   // In the duel's plane (x forward, y up) the first intersection lies right of the line from
@@ -129,13 +131,19 @@ ordered_json HandleSet(const Rig& rig) {
       handle("hLegL", "LegL", at(Bone::LeftFoot), limb("DummyPointLeg", Bone::LeftFoot, 0)),
       handle("hLegR", "LegR", at(Bone::RightFoot), limb("DummyPointLeg", Bone::RightFoot, 0)),
       handle("hHead", "Head", at(Bone::Head, {0, 0.6f, 0}),
-             {{"type", "DummyPointHead"}, {"_ik", "markHead"}, {"_upParentIK", name(Bone::Head)},
+             {{"type", "DummyPointHead"},
+              {"_ik", "markHead"},
+              {"_upParentIK", name(Bone::Head)},
               {"_upUpParentIK", name(Bone::Neck)}}),
       handle("hPelvic", "Pelvic", at(Bone::Spine, {0, 0.3f, 0}),
-             held({{"type", "DummyPointPelvic"}, {"_ik", "markPelvis"}, {"_upParentIK", name(Bone::Spine)},
+             held({{"type", "DummyPointPelvic"},
+                   {"_ik", "markPelvis"},
+                   {"_upParentIK", name(Bone::Spine)},
                    {"_upUpParentIK", name(Bone::Hips)}})),
       handle("hHip", "Hip", at(Bone::Hips),
-             held({{"type", "DummyPointHip"}, {"_ik", name(Bone::Hips)}, {"_clampX", {-0.3, 0.3}},
+             held({{"type", "DummyPointHip"},
+                   {"_ik", name(Bone::Hips)},
+                   {"_clampX", {-0.3, 0.3}},
                    {"_clampY", {-0.4, 0.1}}})),
       std::move(weaponL),
       std::move(weaponR),
@@ -144,12 +152,11 @@ ordered_json HandleSet(const Rig& rig) {
           {"name", "Handles"},
           {"active", false},
           {"transform", {{"rotation", {0, -90, 0}}}},
-          {"components",
-           ordered_json::array({{{"type", "CharacterDummyPoint"},
-                                 {"_dummyPointLayer", 1u << game::layers::kHandle},
-                                 {"_goDummyWeaponRight", "hWeaponR"},
-                                 {"_goDummyWeaponLeft", "hWeaponL"},
-                                 {"_dummyPointHip", "hHip"}}})},
+          {"components", ordered_json::array({{{"type", "CharacterDummyPoint"},
+                                               {"_dummyPointLayer", 1u << game::layers::kHandle},
+                                               {"_goDummyWeaponRight", "hWeaponR"},
+                                               {"_goDummyWeaponLeft", "hWeaponL"},
+                                               {"_dummyPointHip", "hHip"}}})},
           {"children", std::move(children)}};
 }
 
@@ -201,10 +208,11 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
                        {{"type", "BoxCollider"}, {"size", {0.9, 0.9, 0.9}}},
                        {{"type", "RigidBody"}, {"mass", 0.05}, {"isKinematic", true}}}}});
   }
-  ordered_json skeleton = {{"id", "skeleton"},
-                           {"name", rig.rootName},
-                           {"components", {{{"type", "CharacterRig"}, {"_characterIKs", BoneIds(rig)}}, RagdollControllerJson(rig)}},
-                           {"children", ordered_json::array()}};
+  ordered_json skeleton = {
+      {"id", "skeleton"},
+      {"name", rig.rootName},
+      {"components", {{{"type", "CharacterRig"}, {"_characterIKs", BoneIds(rig)}}, RagdollControllerJson(rig)}},
+      {"children", ordered_json::array()}};
   for (size_t b = 0; b < rig.bones.size(); ++b) {
     if (rig.bones[b].parent == kRigRoot) skeleton["children"].push_back(BoneObject(rig, static_cast<int>(b)));
   }
@@ -231,7 +239,8 @@ ordered_json SkinPrefabJson(const Rig& rig, const SkinBody& body) {
         {{"type", "Animator"}, {"controller", "assets/anims/Fighter.json"}},
         CharacterWeaponJson()}},
       {"children", ordered_json::array({std::move(skeleton), std::move(bodyObject), HandleSet(rig)})}};
-  return {{"root", {{"id", "wrap"}, {"name", "Wrap_" + body.name}, {"children", ordered_json::array({std::move(skin)})}}}};
+  return {
+      {"root", {{"id", "wrap"}, {"name", "Wrap_" + body.name}, {"children", ordered_json::array({std::move(skin)})}}}};
 }
 
 ordered_json FighterPrefabJson(const std::vector<SkinBody>& bodies, game::TypeSkin defaultSkin) {
@@ -247,27 +256,41 @@ ordered_json FighterPrefabJson(const std::vector<SkinBody>& bodies, game::TypeSk
                         {"name", "NameLabel"},
                         {"transform", {{"position", {0, 2.5, 0}}}},
                         {"components",
-                         {{{"type", "TextLabel"}, {"text", ""}, {"fontSize", 0.28}, {"size", {3, 0.5}},
-                           {"color", {1, 1, 1, 1}}, {"font", "fonts/DejaVuSans-Bold.ttf"}}}}};
-  ordered_json effect = {
-      {"id", "deathEffect"},
-      {"name", "DeathEffect"},
-      {"active", false},
-      {"transform", {{"position", {0, 1, 0}}}},
-      {"components",
-       {{{"type", "ParticleSystem"}, {"duration", 1}, {"looping", false}, {"playOnEnable", true},
-         {"startLifetime", {0.5, 1.0}}, {"startSpeed", {1.5, 4}}, {"startSize", {0.06, 0.14}},
-         {"startColor", {1, 0.85, 0.3, 1}}, {"colorOverLife", {{1, 1, 1, 1}, {1, 1, 1, 0}}},
-         {"sizeOverLife", {1, 0.3}}, {"gravity", 1}, {"bursts", {{{"time", 0}, {"count", 40}}}},
-         {"shape", "Sphere"}, {"shapeRadius", 0.3}}}}};
-  return {{"root",
-           {{"id", "fighter"},
-            {"name", "Fighter"},
-            {"components",
-             {{{"type", "SkinController"}, {"_skinDict", {{"keyData", keys}, {"valueData", values}}}, {"_tmpName", "name"}},
-              {{"type", "CharacterRef"}, {"_effDie", "deathEffect"}}}},
-            {"children", ordered_json::array({std::move(label), std::move(effect),
-                                               {{"id", "skins"}, {"name", "Skins"}, {"children", std::move(skins)}}})}}}};
+                         {{{"type", "TextLabel"},
+                           {"text", ""},
+                           {"fontSize", 0.28},
+                           {"size", {3, 0.5}},
+                           {"color", {1, 1, 1, 1}},
+                           {"font", "fonts/DejaVuSans-Bold.ttf"}}}}};
+  ordered_json effect = {{"id", "deathEffect"},
+                         {"name", "DeathEffect"},
+                         {"active", false},
+                         {"transform", {{"position", {0, 1, 0}}}},
+                         {"components",
+                          {{{"type", "ParticleSystem"},
+                            {"duration", 1},
+                            {"looping", false},
+                            {"playOnEnable", true},
+                            {"startLifetime", {0.5, 1.0}},
+                            {"startSpeed", {1.5, 4}},
+                            {"startSize", {0.06, 0.14}},
+                            {"startColor", {1, 0.85, 0.3, 1}},
+                            {"colorOverLife", {{1, 1, 1, 1}, {1, 1, 1, 0}}},
+                            {"sizeOverLife", {1, 0.3}},
+                            {"gravity", 1},
+                            {"bursts", {{{"time", 0}, {"count", 40}}}},
+                            {"shape", "Sphere"},
+                            {"shapeRadius", 0.3}}}}};
+  return {
+      {"root",
+       {{"id", "fighter"},
+        {"name", "Fighter"},
+        {"components",
+         {{{"type", "SkinController"}, {"_skinDict", {{"keyData", keys}, {"valueData", values}}}, {"_tmpName", "name"}},
+          {{"type", "CharacterRef"}, {"_effDie", "deathEffect"}}}},
+        {"children", ordered_json::array({std::move(label),
+                                          std::move(effect),
+                                          {{"id", "skins"}, {"name", "Skins"}, {"children", std::move(skins)}}})}}}};
 }
 
 // A round marker: a ring with a dark outline, filled when held. Drawn a little smaller than
@@ -284,7 +307,7 @@ Image HandleImage(bool held) {
     for (int x = 0; x < kSize; ++x) {
       const float r = std::hypot(x - c, y - c) / k;
       if (r > 22.5f) continue;
-      Rgba p{30, 30, 36, 230};                       // outline
+      Rgba p{30, 30, 36, 230};  // outline
       if (r < 20.5f) p = held ? Rgba{255, 170, 40, 255} : Rgba{255, 255, 255, 235};
       if (!held && r < 14.0f) p = r < 12.0f ? Rgba{255, 255, 255, 70} : Rgba{30, 30, 36, 200};
       img.At(x, y) = p;
@@ -302,8 +325,9 @@ bool WriteFighterAssets(const std::string& outDir, const Rig& rig, const std::ve
     const ordered_json sprite = {{"type", "Sprite"}, {"texture", png}, {"pixelsPerUnit", kHandlePixelsPerUnit}};
     if (!WriteFile(out / (held ? kHandleHeldSprite : kHandleIdleSprite), sprite.dump(1) + "\n")) return false;
   }
-  bool ok = WriteFile(out / kVoxelMaterial,
-                      ordered_json({{"type", "Material"}, {"shader", "Lit"}, {"_BaseColor", {1, 1, 1, 1}}}).dump(1) + "\n");
+  bool ok =
+      WriteFile(out / kVoxelMaterial,
+                ordered_json({{"type", "Material"}, {"shader", "Lit"}, {"_BaseColor", {1, 1, 1, 1}}}).dump(1) + "\n");
   for (const ClipDef& clip : FighterClips(rig)) {
     ok &= WriteFile(out / "assets/anims" / (clip.name + ".json"), ClipToJson(rig, clip).dump() + "\n");
   }

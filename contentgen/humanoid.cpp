@@ -33,9 +33,9 @@ struct BoneDef {
 // on one side of each joint.
 std::vector<BoneDef> Defs() {
   const Quat foot = kLeg * kFootLocal;
-  auto side = [&](float s, const char* up, const char* low, const char* hand, const char* thigh,
-                  const char* shin, const char* footName, int upIndex, int thighIndex,
-                  std::vector<BoneDef>& arms, std::vector<BoneDef>& legs) {
+  auto side = [&](float s, const char* up, const char* low, const char* hand, const char* thigh, const char* shin,
+                  const char* footName, int upIndex, int thighIndex, std::vector<BoneDef>& arms,
+                  std::vector<BoneDef>& legs) {
     const Quat arm = s < 0 ? kLeftArm : kRightArm;
     arms.push_back({up, Index(Bone::Chest), {s * 0.35f, 1.05f, 0}, arm, {s * 0.55f, 1.05f, 0}});
     arms.push_back({low, upIndex, {s * 0.55f, 1.05f, 0}, arm, {s * 0.75f, 1.05f, 0}});
@@ -52,12 +52,11 @@ std::vector<BoneDef> Defs() {
       {"Head", Index(Bone::Neck), {0, 1.3f, 0}, kIdentity, {0, 1.8f, 0}},
   };
   std::vector<BoneDef> leftArm, leftLeg, rightArm, rightLeg;
-  side(-1, "LeftUpperArm", "LeftLowerArm", "LeftHand", "LeftUpperLeg", "LeftLowerLeg",
-       "LeftFoot", Index(Bone::LeftUpperArm), Index(Bone::LeftUpperLeg), leftArm, leftLeg);
-  side(1, "RightUpperArm", "RightLowerArm", "RightHand", "RightUpperLeg", "RightLowerLeg",
-       "RightFoot", Index(Bone::RightUpperArm), Index(Bone::RightUpperLeg), rightArm, rightLeg);
-  for (auto* part : {&leftArm, &rightArm, &leftLeg, &rightLeg})
-    defs.insert(defs.end(), part->begin(), part->end());
+  side(-1, "LeftUpperArm", "LeftLowerArm", "LeftHand", "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",
+       Index(Bone::LeftUpperArm), Index(Bone::LeftUpperLeg), leftArm, leftLeg);
+  side(1, "RightUpperArm", "RightLowerArm", "RightHand", "RightUpperLeg", "RightLowerLeg", "RightFoot",
+       Index(Bone::RightUpperArm), Index(Bone::RightUpperLeg), rightArm, rightLeg);
+  for (auto* part : {&leftArm, &rightArm, &leftLeg, &rightLeg}) defs.insert(defs.end(), part->begin(), part->end());
   return defs;
 }
 
@@ -99,10 +98,13 @@ float BlendRadius(Bone child) {
     case Bone::Spine:
     case Bone::Chest:
     case Bone::Neck:
-    case Bone::Head: return 0.45f;
+    case Bone::Head:
+      return 0.45f;
     case Bone::LeftUpperLeg:
-    case Bone::RightUpperLeg: return 0.15f;  // keeps the middle of the pelvis on the hips
-    default: return 0.3f;
+    case Bone::RightUpperLeg:
+      return 0.15f;  // keeps the middle of the pelvis on the hips
+    default:
+      return 0.3f;
   }
 }
 
@@ -181,8 +183,7 @@ BoneWeights ComputeWeights(const Rig& rig, Cell cell, Bone primary) {
     if (share <= 0) continue;
     others.push_back({self == b ? parent : b, share});
   }
-  std::stable_sort(others.begin(), others.end(),
-                   [](const Share& a, const Share& b) { return a.weight > b.weight; });
+  std::stable_sort(others.begin(), others.end(), [](const Share& a, const Share& b) { return a.weight > b.weight; });
   if (others.size() > 3) others.resize(3);
   BoneWeights w;
   float rest = 1;

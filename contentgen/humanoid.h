@@ -51,16 +51,16 @@ Bone Mirror(Bone b);
 
 struct BoneInfo {
   std::string name;
-  int parent = kRigRoot;     // bone index, or kRigRoot
+  int parent = kRigRoot;  // bone index, or kRigRoot
   vd::Vec3 localPosition{0};
   vd::Quat localRotation{1, 0, 0, 0};
-  vd::Mat4 world{1};         // skin space at bind
-  vd::Mat4 bindPose{1};      // inverse(world): the body object sits at the skin origin
-  vd::Vec3 tail{0};          // skin-space end of the bone: its child's origin, or its tip
+  vd::Mat4 world{1};     // skin space at bind
+  vd::Mat4 bindPose{1};  // inverse(world): the body object sits at the skin origin
+  vd::Vec3 tail{0};      // skin-space end of the bone: its child's origin, or its tip
 };
 
 struct Rig {
-  std::string rootName;      // the rig root object; it carries no bone of its own
+  std::string rootName;  // the rig root object; it carries no bone of its own
   std::vector<BoneInfo> bones;
 
   // Bone index by name, or -1.

@@ -46,8 +46,7 @@ vd::Color SampleBilinear(const Image& image, vd::Vec2 uv) {
 
 bool WritePng(const Image& image, const std::string& path) {
   static_assert(sizeof(Rgba) == 4);
-  const int ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
-                                image.width * 4);
+  const int ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4);
   if (!ok) vd::Log::Error("contentgen: could not write image \"{}\"", path);
   return ok != 0;
 }

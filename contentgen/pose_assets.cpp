@@ -109,7 +109,8 @@ std::optional<RigPose> ReadPoseFile(const Rig& rig, const std::string& file) {
   const auto& list = j["PosRotInfos"];
   if (list.empty() && j.value("IsPending", false)) return std::nullopt;  // not recorded yet
   if (list.size() != rig.bones.size()) {
-    vd::Log::Error("contentgen: pose \"{}\" has {} entries for the rig's {} bones", file, list.size(), rig.bones.size());
+    vd::Log::Error("contentgen: pose \"{}\" has {} entries for the rig's {} bones", file, list.size(),
+                   rig.bones.size());
     return std::nullopt;
   }
   RigPose pose = RestPose(rig);

@@ -15,8 +15,11 @@ struct Part {
 };
 
 ordered_json Capsule(float length, float radius) {
-  return {{"type", "CapsuleCollider"}, {"center", {0, length * 0.5, 0}}, {"radius", radius},
-          {"height", length + radius}, {"direction", "Y"}};
+  return {{"type", "CapsuleCollider"},
+          {"center", {0, length * 0.5, 0}},
+          {"radius", radius},
+          {"height", length + radius},
+          {"direction", "Y"}};
 }
 ordered_json Box(float cy, float w, float h, float d) {
   return {{"type", "BoxCollider"}, {"center", {0, cy, 0}}, {"size", {w, h, d}}};
@@ -55,8 +58,8 @@ void AddRagdollParts(const Rig& rig, int bone, ordered_json& boneObject) {
   const Part* p = PartOf(Bone(bone));
   if (!p) return;
   ordered_json& components = boneObject["components"];
-  components.push_back({{"type", "RigidBody"}, {"mass", 1.0}, {"isKinematic", true}, {"drag", 0.05},
-                        {"angularDrag", 0.8}});
+  components.push_back(
+      {{"type", "RigidBody"}, {"mass", 1.0}, {"isKinematic", true}, {"drag", 0.05}, {"angularDrag", 0.8}});
   components.push_back(p->collider);
   if (p->joinedTo != p->bone) {
     components.push_back({{"type", "CharacterJoint"},

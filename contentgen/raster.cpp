@@ -38,17 +38,14 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(static_cast<int
 
 const char* Glyph(char c) {
   static const char* letters[26] = {
-      ".#.#.#####.##.#", "##.#.###.#.###.", ".###..#..#...##", "##.#.##.##.###.",
-      "####..##.#..###", "####..##.#..#..", ".###..#.##.#.##", "#.##.#####.##.#",
-      "###.#..#..#.###", "..#..#..##.#.#.", "#.##.###.#.##.#", "#..#..#..#..###",
-      "#.########.##.#", "####.##.##.##.#", "####.##.##.####", "##.#.###.#..#..",
-      ".#.#.##.###..##", "##.#.###.#.##.#", ".###...#...###.", "###.#..#..#..#.",
-      "#.##.##.##.####", "#.##.##.##.#.#.", "#.##.########.#", "#.##.#.#.#.##.#",
+      ".#.#.#####.##.#", "##.#.###.#.###.", ".###..#..#...##", "##.#.##.##.###.", "####..##.#..###", "####..##.#..#..",
+      ".###..#.##.#.##", "#.##.#####.##.#", "###.#..#..#.###", "..#..#..##.#.#.", "#.##.###.#.##.#", "#..#..#..#..###",
+      "#.########.##.#", "####.##.##.##.#", "####.##.##.####", "##.#.###.#..#..", ".#.#.##.###..##", "##.#.###.#.##.#",
+      ".###...#...###.", "###.#..#..#..#.", "#.##.##.##.####", "#.##.##.##.#.#.", "#.##.########.#", "#.##.#.#.#.##.#",
       "#.##.#.#..#..#.", "###..#.#.#..###"};
-  static const char* digits[10] = {
-      "####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..####..####",
-      "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#..#..#",
-      "####.#####.####", "####.####..####"};
+  static const char* digits[10] = {"####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..####..####",
+                                   "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#..#..#",
+                                   "####.#####.####", "####.####..####"};
   if (c >= 'A' && c <= 'Z') return letters[c - 'A'];
   if (c >= '0' && c <= '9') return digits[c - '0'];
   return nullptr;
@@ -87,8 +84,8 @@ void DrawLabel(Image& target, std::string_view text, int x, int y, int scale, Rg
   }
 }
 
-void DrawCubes(Image& target, const std::vector<Vec3>& centres, const std::vector<vd::Color>& colors,
-               float cubeSize, const CubeView& view) {
+void DrawCubes(Image& target, const std::vector<Vec3>& centres, const std::vector<vd::Color>& colors, float cubeSize,
+               const CubeView& view) {
   const Basis basis = MakeBasis(view);
   std::vector<float> depth(target.pixels.size(), std::numeric_limits<float>::infinity());
   std::unordered_set<int64_t> occupied;
@@ -108,7 +105,7 @@ void DrawCubes(Image& target, const std::vector<Vec3>& centres, const std::vecto
       for (int sign = -1; sign <= 1; sign += 2) {
         Vec3 n(0);
         n[axis] = static_cast<float>(sign);
-        if (glm::dot(n, basis.forward) >= 0) continue;  // facing away
+        if (glm::dot(n, basis.forward) >= 0) continue;                      // facing away
         if (occupied.count(CellKey(c + n * cubeSize, cubeSize))) continue;  // buried
         Vec3 e1(0), e2(0);
         e1[(axis + 1) % 3] = cubeSize;

@@ -44,15 +44,15 @@ struct BaseStyle {
 };
 
 void AddBase(std::vector<Shape>& s, BaseStyle style = {}) {
-  s.push_back(Box({-3, 13, -3}, {3, 17, 3}, kSkin));           // head
-  s.push_back(Box({-1, 12, -1}, {1, 12, 1}, kSkin));           // neck
-  s.push_back(Box({-3, 7, -2}, {3, 11, 2}, kTop));             // torso
-  s.push_back(Box({-3, 7, -2}, {3, 7, 2}, kBelt).AsPaint());   // belt
-  s.push_back(Box({4, 9, -1}, {7, 11, 1}, kTop).Mirrored());   // sleeves
+  s.push_back(Box({-3, 13, -3}, {3, 17, 3}, kSkin));          // head
+  s.push_back(Box({-1, 12, -1}, {1, 12, 1}, kSkin));          // neck
+  s.push_back(Box({-3, 7, -2}, {3, 11, 2}, kTop));            // torso
+  s.push_back(Box({-3, 7, -2}, {3, 7, 2}, kBelt).AsPaint());  // belt
+  s.push_back(Box({4, 9, -1}, {7, 11, 1}, kTop).Mirrored());  // sleeves
   if (style.shortSleeves) s.push_back(Box({6, 9, -1}, {7, 11, 1}, kSkin).AsPaint().Mirrored());
-  s.push_back(Box({8, 9, -1}, {9, 11, 1}, kSkin).Mirrored());  // hands
-  s.push_back(Box({1, 2, -1}, {3, 6, 1}, kBottom).Mirrored()); // legs
-  s.push_back(Box({1, 0, -1}, {3, 1, 2}, kShoes).Mirrored());  // feet, toes forward
+  s.push_back(Box({8, 9, -1}, {9, 11, 1}, kSkin).Mirrored());   // hands
+  s.push_back(Box({1, 2, -1}, {3, 6, 1}, kBottom).Mirrored());  // legs
+  s.push_back(Box({1, 0, -1}, {3, 1, 2}, kShoes).Mirrored());   // feet, toes forward
   if (style.face) {
     s.push_back(Box({2, 15, 3}, {2, 16, 3}, kEye).AsPaint().Mirrored());
     s.push_back(Box({-1, 13, 3}, {1, 13, 3}, kMouth).AsPaint());
@@ -67,25 +67,36 @@ void AddBase(std::vector<Shape>& s, BaseStyle style = {}) {
 // --- the 14 designs --------------------------------------------------------------------
 
 SkinDesign Plain(TypeSkin type, uint32_t body, uint32_t dark, uint32_t darker) {
-  SkinDesign d = Make(type, {{kSkin, body}, {kTop, body}, {kBottom, body}, {kHair, darker},
-                             {kShoes, darker}, {kBelt, dark}, {kMouth, darker}});
+  SkinDesign d = Make(type, {{kSkin, body},
+                             {kTop, body},
+                             {kBottom, body},
+                             {kHair, darker},
+                             {kShoes, darker},
+                             {kBelt, dark},
+                             {kMouth, darker}});
   AddBase(d.shapes);
   return d;
 }
 
 SkinDesign Boxer() {
-  SkinDesign d = Make(TypeSkin::Boxer, {{kSkin, 0xC98A5A}, {kTop, 0xC98A5A}, {kBottom, 0xC98A5A},
-                                        {kHair, 0x2A1A10}, {kAccent, 0xD62828}, {kAccentAlt, 0xF4F4F4},
-                                        {kShoes, 0xD62828}, {kBottomAlt, 0xF4F4F4}, {kBelt, 0xE9B72E},
+  SkinDesign d = Make(TypeSkin::Boxer, {{kSkin, 0xC98A5A},
+                                        {kTop, 0xC98A5A},
+                                        {kBottom, 0xC98A5A},
+                                        {kHair, 0x2A1A10},
+                                        {kAccent, 0xD62828},
+                                        {kAccentAlt, 0xF4F4F4},
+                                        {kShoes, 0xD62828},
+                                        {kBottomAlt, 0xF4F4F4},
+                                        {kBelt, 0xE9B72E},
                                         {kGold, 0xFFE27A}});
   auto& s = d.shapes;
   AddBase(s);
-  s.push_back(Box({-3, 4, -2}, {3, 7, 2}, kAccent).AsPaint());     // shorts
+  s.push_back(Box({-3, 4, -2}, {3, 7, 2}, kAccent).AsPaint());  // shorts
   s.push_back(Box({1, 4, -1}, {3, 6, 1}, kAccent).AsPaint().Mirrored());
   s.push_back(Box({3, 4, -1}, {3, 6, 1}, kAccentAlt).AsPaint().Mirrored());  // side stripe
-  s.push_back(Box({-3, 8, -2}, {3, 8, 2}, kBelt).AsPaint());       // title belt
-  s.push_back(Box({-1, 8, 3}, {1, 9, 3}, kGold));                  // its plate
-  s.push_back(Box({1, 0, -1}, {3, 2, 2}, kShoes).Mirrored());      // high boots
+  s.push_back(Box({-3, 8, -2}, {3, 8, 2}, kBelt).AsPaint());                 // title belt
+  s.push_back(Box({-1, 8, 3}, {1, 9, 3}, kGold));                            // its plate
+  s.push_back(Box({1, 0, -1}, {3, 2, 2}, kShoes).Mirrored());                // high boots
   s.push_back(Box({1, 0, -1}, {3, 0, 2}, kBottomAlt).AsPaint().Mirrored());
   // Big gloves: the hands grow into padded blocks with a white cuff.
   s.push_back(Box({8, 8, -2}, {11, 12, 2}, kAccent).On(Bone::RightHand).Mirrored());
@@ -94,18 +105,24 @@ SkinDesign Boxer() {
 }
 
 SkinDesign Cowboy() {
-  SkinDesign d = Make(TypeSkin::Cowboy, {{kHair, 0x5A3A1E}, {kTop, 0xC8302C}, {kTopAlt, 0xF2E6D8},
-                                         {kBottom, 0x3B5998}, {kShoes, 0x6B3E1E}, {kBelt, 0x4A2C14},
-                                         {kGold, 0xE8B830}, {kAccent, 0xA8743E}, {kAccentAlt, 0x3A2410},
+  SkinDesign d = Make(TypeSkin::Cowboy, {{kHair, 0x5A3A1E},
+                                         {kTop, 0xC8302C},
+                                         {kTopAlt, 0xF2E6D8},
+                                         {kBottom, 0x3B5998},
+                                         {kShoes, 0x6B3E1E},
+                                         {kBelt, 0x4A2C14},
+                                         {kGold, 0xE8B830},
+                                         {kAccent, 0xA8743E},
+                                         {kAccentAlt, 0x3A2410},
                                          {kTrim, 0xD8432E}});
   auto& s = d.shapes;
   AddBase(s);
   s.push_back(Box({-3, 8, -2}, {3, 11, 2}, kTop).Alternate(kTopAlt, Pattern::Checker).AsPaint());
   s.push_back(Box({4, 9, -1}, {7, 11, 1}, kTop).Alternate(kTopAlt, Pattern::Checker).AsPaint().Mirrored());
-  s.push_back(Box({0, 7, 2}, {0, 7, 2}, kGold).AsPaint());         // buckle
+  s.push_back(Box({0, 7, 2}, {0, 7, 2}, kGold).AsPaint());               // buckle
   s.push_back(Box({1, 0, -1}, {3, 3, 1}, kShoes).AsPaint().Mirrored());  // boots
-  s.push_back(Box({-1, 14, 3}, {1, 14, 3}, kHair).AsPaint());      // moustache
-  s.push_back(Box({-2, 12, -2}, {2, 12, 2}, kTrim));               // bandana
+  s.push_back(Box({-1, 14, 3}, {1, 14, 3}, kHair).AsPaint());            // moustache
+  s.push_back(Box({-2, 12, -2}, {2, 12, 2}, kTrim));                     // bandana
   s.push_back(Box({-1, 11, 3}, {1, 11, 3}, kTrim));
   s.push_back(Box({0, 10, 3}, {0, 10, 3}, kTrim));
   // Wide-brimmed hat.
@@ -121,16 +138,22 @@ SkinDesign Cowboy() {
 
 // A sailor: a striped shirt with a neckerchief, navy trousers and a round white cap.
 SkinDesign Goku() {
-  SkinDesign d = Make(TypeSkin::Goku, {{kHair, 0x7A4A26}, {kTop, 0xF4F4F4}, {kTopAlt, 0x2B4C9B},
-                                       {kBottom, 0x1F2F5A}, {kShoes, 0x2A2A2A}, {kBelt, 0x6B4226},
-                                       {kAccent, 0xD62828}, {kAccentAlt, 0x1F2F5A}, {kTrim, 0xFAFAFA},
+  SkinDesign d = Make(TypeSkin::Goku, {{kHair, 0x7A4A26},
+                                       {kTop, 0xF4F4F4},
+                                       {kTopAlt, 0x2B4C9B},
+                                       {kBottom, 0x1F2F5A},
+                                       {kShoes, 0x2A2A2A},
+                                       {kBelt, 0x6B4226},
+                                       {kAccent, 0xD62828},
+                                       {kAccentAlt, 0x1F2F5A},
+                                       {kTrim, 0xFAFAFA},
                                        {kGold, 0xE0B040}});
   auto& s = d.shapes;
   AddBase(s);
   s.push_back(Box({-3, 8, -2}, {3, 11, 2}, kTop).Alternate(kTopAlt, Pattern::Rows).AsPaint());
   s.push_back(Box({4, 9, -1}, {7, 11, 1}, kTop).Alternate(kTopAlt, Pattern::Rows).AsPaint().Mirrored());
   s.push_back(Box({-3, 11, -2}, {3, 11, 2}, kAccentAlt).AsPaint());  // the square collar
-  s.push_back(Box({0, 7, 2}, {0, 7, 2}, kGold).AsPaint());          // buckle
+  s.push_back(Box({0, 7, 2}, {0, 7, 2}, kGold).AsPaint());           // buckle
   // The neckerchief hangs in a point over the chest.
   s.push_back(Box({-2, 11, 3}, {2, 11, 3}, kAccent).On(Bone::Chest));
   s.push_back(Box({-1, 10, 3}, {1, 10, 3}, kAccent).On(Bone::Chest));
@@ -144,16 +167,22 @@ SkinDesign Goku() {
 }
 
 SkinDesign Knight() {
-  SkinDesign d = Make(TypeSkin::Knight, {{kTop, 0xA7ACB3}, {kBottom, 0xA7ACB3}, {kSkin, 0xA7ACB3},
-                                         {kMetal, 0xB9BEC5}, {kMetalDark, 0x6E737B}, {kBelt, 0x6E737B},
-                                         {kShoes, 0x7D828A}, {kEye, 0x101012}, {kAccent, 0xC62828},
+  SkinDesign d = Make(TypeSkin::Knight, {{kTop, 0xA7ACB3},
+                                         {kBottom, 0xA7ACB3},
+                                         {kSkin, 0xA7ACB3},
+                                         {kMetal, 0xB9BEC5},
+                                         {kMetalDark, 0x6E737B},
+                                         {kBelt, 0x6E737B},
+                                         {kShoes, 0x7D828A},
+                                         {kEye, 0x101012},
+                                         {kAccent, 0xC62828},
                                          {kGold, 0xD4AF37}});
   auto& s = d.shapes;
   AddBase(s, {.hair = false, .face = false});
-  s.push_back(Box({6, 9, -1}, {6, 11, 1}, kMetalDark).AsPaint().Mirrored());  // elbows
-  s.push_back(Box({1, 4, -1}, {3, 4, 1}, kMetalDark).AsPaint().Mirrored());   // knees
-  s.push_back(Box({-2, 8, 3}, {2, 11, 3}, kMetal));                           // breastplate
-  s.push_back(Box({-1, 12, -2}, {1, 12, 2}, kMetalDark));                     // gorget
+  s.push_back(Box({6, 9, -1}, {6, 11, 1}, kMetalDark).AsPaint().Mirrored());            // elbows
+  s.push_back(Box({1, 4, -1}, {3, 4, 1}, kMetalDark).AsPaint().Mirrored());             // knees
+  s.push_back(Box({-2, 8, 3}, {2, 11, 3}, kMetal));                                     // breastplate
+  s.push_back(Box({-1, 12, -2}, {1, 12, 2}, kMetalDark));                               // gorget
   s.push_back(Box({4, 9, -2}, {5, 12, 2}, kMetal).On(Bone::RightUpperArm).Mirrored());  // pauldrons
   s.push_back(Box({4, 12, -2}, {5, 12, 2}, kMetalDark).AsPaint().Mirrored());
   // Great helm with rounded edges, a visor slit and breathing holes.
@@ -163,15 +192,21 @@ SkinDesign Knight() {
   s.push_back(Box({-3, 15, 4}, {3, 15, 4}, kEye).AsPaint());
   s.push_back(Box({0, 14, 4}, {0, 16, 4}, kEye).AsPaint());
   s.push_back(Box({2, 14, 4}, {2, 14, 4}, kEye).AsPaint().Mirrored());
-  s.push_back(Rod({0, 19, 1}, {0, 21, -1}, 1.0f, kAccent).On(Bone::Head));   // plume
+  s.push_back(Rod({0, 19, 1}, {0, 21, -1}, 1.0f, kAccent).On(Bone::Head));  // plume
   s.push_back(Rod({0, 21, -1}, {0, 19, -5}, 0.9f, kAccent).On(Bone::Head));
   return d;
 }
 
 SkinDesign King() {
-  SkinDesign d = Make(TypeSkin::King, {{kHair, 0xE4E4E4}, {kTop, 0xA3162E}, {kBottom, 0xA3162E},
-                                       {kTrim, 0xF7F5EE}, {kGold, 0xF2C230}, {kAccent, 0xD81B3C},
-                                       {kAccentAlt, 0x2957D8}, {kShoes, 0x5A3A1E}, {kBelt, 0xF2C230},
+  SkinDesign d = Make(TypeSkin::King, {{kHair, 0xE4E4E4},
+                                       {kTop, 0xA3162E},
+                                       {kBottom, 0xA3162E},
+                                       {kTrim, 0xF7F5EE},
+                                       {kGold, 0xF2C230},
+                                       {kAccent, 0xD81B3C},
+                                       {kAccentAlt, 0x2957D8},
+                                       {kShoes, 0x5A3A1E},
+                                       {kBelt, 0xF2C230},
                                        {kMetalDark, 0x1E1E1E}});
   auto& s = d.shapes;
   AddBase(s);
@@ -203,18 +238,24 @@ SkinDesign King() {
 
 // A cook: a white double-breasted jacket, checked trousers, a red neck scarf and a tall toque.
 SkinDesign Naruto() {
-  SkinDesign d = Make(TypeSkin::Naruto, {{kHair, 0x3A2A1E}, {kTop, 0xF6F6F2}, {kTopAlt, 0x2A2A2A},
-                                         {kBottom, 0x2A2A2A}, {kBottomAlt, 0xE4E4E4}, {kShoes, 0x1A1A1A},
-                                         {kBelt, 0xF6F6F2}, {kAccent, 0xE23B34}, {kTrim, 0xFFFFFF}});
+  SkinDesign d = Make(TypeSkin::Naruto, {{kHair, 0x3A2A1E},
+                                         {kTop, 0xF6F6F2},
+                                         {kTopAlt, 0x2A2A2A},
+                                         {kBottom, 0x2A2A2A},
+                                         {kBottomAlt, 0xE4E4E4},
+                                         {kShoes, 0x1A1A1A},
+                                         {kBelt, 0xF6F6F2},
+                                         {kAccent, 0xE23B34},
+                                         {kTrim, 0xFFFFFF}});
   auto& s = d.shapes;
   AddBase(s);
   s.push_back(Box({1, 2, -1}, {3, 6, 1}, kBottom).Alternate(kBottomAlt, Pattern::Checker).AsPaint().Mirrored());
   for (int y : {8, 10})
     for (int x : {-1, 1}) s.push_back(Box({x, y, 2}, {x, y, 2}, kTopAlt).AsPaint());  // two rows of buttons
-  s.push_back(Box({6, 9, -1}, {7, 11, 1}, kTrim).AsPaint().Mirrored());              // rolled cuffs
-  s.push_back(Box({-2, 12, -2}, {2, 12, 2}, kAccent).On(Bone::Chest));               // neck scarf
+  s.push_back(Box({6, 9, -1}, {7, 11, 1}, kTrim).AsPaint().Mirrored());               // rolled cuffs
+  s.push_back(Box({-2, 12, -2}, {2, 12, 2}, kAccent).On(Bone::Chest));                // neck scarf
   s.push_back(Box({0, 11, 3}, {0, 11, 3}, kAccent).On(Bone::Chest));
-  s.push_back(Box({-2, 14, 3}, {2, 14, 3}, kHair).AsPaint());                        // moustache
+  s.push_back(Box({-2, 14, 3}, {2, 14, 3}, kHair).AsPaint());  // moustache
   // The toque: a band round the head and a tall puffed crown above it.
   s.push_back(Box({-3, 17, -3}, {3, 18, 3}, kTrim).On(Bone::Head));
   s.push_back(Ball({0, 20.4f, 0}, {3.9f, 2.1f, 3.9f}, kTrim).On(Bone::Head));
@@ -223,16 +264,22 @@ SkinDesign Naruto() {
 }
 
 SkinDesign Ninja() {
-  SkinDesign d = Make(TypeSkin::Ninja, {{kTop, 0x1E1E26}, {kBottom, 0x1E1E26}, {kHair, 0x1E1E26},
-                                        {kSkin, 0xE8B894}, {kTopAlt, 0x3C3C4A}, {kAccent, 0xC21E2E},
-                                        {kBelt, 0xC21E2E}, {kShoes, 0x2A2A33}, {kEye, 0x0C0C0C}});
+  SkinDesign d = Make(TypeSkin::Ninja, {{kTop, 0x1E1E26},
+                                        {kBottom, 0x1E1E26},
+                                        {kHair, 0x1E1E26},
+                                        {kSkin, 0xE8B894},
+                                        {kTopAlt, 0x3C3C4A},
+                                        {kAccent, 0xC21E2E},
+                                        {kBelt, 0xC21E2E},
+                                        {kShoes, 0x2A2A33},
+                                        {kEye, 0x0C0C0C}});
   auto& s = d.shapes;
   AddBase(s, {.hair = false, .face = false});
-  s.push_back(Box({-3, 12, -3}, {3, 17, 3}, kHair).AsPaint());     // hood and mask
-  s.push_back(Box({-3, 15, 3}, {3, 15, 3}, kSkin).AsPaint());      // eye slit
+  s.push_back(Box({-3, 12, -3}, {3, 17, 3}, kHair).AsPaint());  // hood and mask
+  s.push_back(Box({-3, 15, 3}, {3, 15, 3}, kSkin).AsPaint());   // eye slit
   s.push_back(Box({3, 15, 2}, {3, 15, 3}, kSkin).AsPaint().Mirrored());
   s.push_back(Box({2, 15, 3}, {2, 15, 3}, kEye).AsPaint().Mirrored());
-  s.push_back(Box({-3, 16, -3}, {3, 16, 3}, kAccent).AsPaint());   // headband
+  s.push_back(Box({-3, 16, -3}, {3, 16, 3}, kAccent).AsPaint());  // headband
   s.push_back(Rod({0, 16, -4}, {1, 13, -6}, 0.6f, kAccent).On(Bone::Head));
   s.push_back(Rod({0, 16, -4}, {-1, 14, -7}, 0.6f, kAccent).On(Bone::Head));
   s.push_back(Box({8, 9, -1}, {9, 11, 1}, kTop).AsPaint().Mirrored());  // gloves
@@ -243,45 +290,56 @@ SkinDesign Ninja() {
 }
 
 SkinDesign Astronaut() {
-  SkinDesign d = Make(TypeSkin::Astronaut, {{kTop, 0xF0F0F0}, {kBottom, 0xF0F0F0}, {kTopAlt, 0xBFC4CC},
-                                            {kGlass, 0x1E2F5C}, {kAccentAlt, 0x7FB0F0}, {kAccent, 0xF47B20},
-                                            {kMetal, 0x8C939C}, {kBelt, 0xBFC4CC}, {kShoes, 0xBFC4CC},
+  SkinDesign d = Make(TypeSkin::Astronaut, {{kTop, 0xF0F0F0},
+                                            {kBottom, 0xF0F0F0},
+                                            {kTopAlt, 0xBFC4CC},
+                                            {kGlass, 0x1E2F5C},
+                                            {kAccentAlt, 0x7FB0F0},
+                                            {kAccent, 0xF47B20},
+                                            {kMetal, 0x8C939C},
+                                            {kBelt, 0xBFC4CC},
+                                            {kShoes, 0xBFC4CC},
                                             {kTrim, 0x2F5FC0}});
   auto& s = d.shapes;
   AddBase(s, {.hair = false, .face = false});
-  s.push_back(Box({8, 9, -1}, {9, 11, 1}, kTopAlt).AsPaint().Mirrored());   // gloves
-  s.push_back(Box({1, 0, -1}, {3, 2, 2}, kShoes).Mirrored());                // moon boots
+  s.push_back(Box({8, 9, -1}, {9, 11, 1}, kTopAlt).AsPaint().Mirrored());  // gloves
+  s.push_back(Box({1, 0, -1}, {3, 2, 2}, kShoes).Mirrored());              // moon boots
   s.push_back(Box({6, 9, -1}, {6, 11, 1}, kTopAlt).AsPaint().Mirrored());
   s.push_back(Box({1, 4, -1}, {3, 4, 1}, kTopAlt).AsPaint().Mirrored());
-  s.push_back(Box({4, 11, -1}, {5, 11, 1}, kAccent).AsPaint().Mirrored());   // shoulder stripes
-  s.push_back(Box({-1, 9, 3}, {1, 10, 3}, kMetal));                          // chest unit
+  s.push_back(Box({4, 11, -1}, {5, 11, 1}, kAccent).AsPaint().Mirrored());  // shoulder stripes
+  s.push_back(Box({-1, 9, 3}, {1, 10, 3}, kMetal));                         // chest unit
   s.push_back(Box({-1, 10, 3}, {-1, 10, 3}, kAccent).AsPaint());
   s.push_back(Box({1, 10, 3}, {1, 10, 3}, kTrim).AsPaint());
-  s.push_back(Box({-3, 7, -5}, {3, 11, -3}, kTopAlt).On(Bone::Chest));       // life-support pack
+  s.push_back(Box({-3, 7, -5}, {3, 11, -3}, kTopAlt).On(Bone::Chest));  // life-support pack
   s.push_back(Box({-2, 8, -5}, {2, 10, -5}, kMetal).AsPaint());
   // Round helmet with a dark visor and a glint.
   s.push_back(Ball({0, 15.2f, 0}, {4.6f, 3.8f, 4.6f}, kTop).On(Bone::Head));
   s.push_back(Box({-3, 14, 2}, {3, 16, 5}, kGlass).AsPaint());
   s.push_back(Box({-2, 16, 2}, {-1, 16, 5}, kAccentAlt).AsPaint());
-  s.push_back(Box({-4, 12, -4}, {4, 12, 4}, kTopAlt).AsPaint());             // neck ring
+  s.push_back(Box({-4, 12, -4}, {4, 12, 4}, kTopAlt).AsPaint());  // neck ring
   return d;
 }
 
 SkinDesign Samurai() {
-  SkinDesign d = Make(TypeSkin::Samurai, {{kHair, 0x151515}, {kTop, 0xA11D21}, {kTopAlt, 0x1B1B1B},
-                                          {kBottom, 0x2A2F4F}, {kShoes, 0xEDEDED}, {kBelt, 0x1B1B1B},
-                                          {kGold, 0xD8A93A}, {kMetalDark, 0x2B2B30}});
+  SkinDesign d = Make(TypeSkin::Samurai, {{kHair, 0x151515},
+                                          {kTop, 0xA11D21},
+                                          {kTopAlt, 0x1B1B1B},
+                                          {kBottom, 0x2A2F4F},
+                                          {kShoes, 0xEDEDED},
+                                          {kBelt, 0x1B1B1B},
+                                          {kGold, 0xD8A93A},
+                                          {kMetalDark, 0x2B2B30}});
   auto& s = d.shapes;
   AddBase(s);
-  s.push_back(Box({-3, 9, -2}, {3, 9, 2}, kTopAlt).AsPaint());     // lacing across the chest
-  s.push_back(Box({-4, 4, -3}, {4, 7, 3}, kTop));                  // skirt plates, laced
+  s.push_back(Box({-3, 9, -2}, {3, 9, 2}, kTopAlt).AsPaint());  // lacing across the chest
+  s.push_back(Box({-4, 4, -3}, {4, 7, 3}, kTop));               // skirt plates, laced
   s.push_back(Box({-4, 5, -3}, {4, 5, 3}, kTopAlt).AsPaint());
   s.push_back(Box({0, 4, -3}, {0, 6, 3}, kTop).AsCarve());
-  s.push_back(Box({0, 4, -1}, {0, 6, 1}, kBottom));                // hakama between the plates
+  s.push_back(Box({0, 4, -1}, {0, 6, 1}, kBottom));                                   // hakama between the plates
   s.push_back(Box({4, 8, -2}, {6, 12, 2}, kTop).On(Bone::RightUpperArm).Mirrored());  // shoulder plates
   s.push_back(Box({4, 10, -2}, {6, 10, 2}, kTopAlt).AsPaint().Mirrored());
-  s.push_back(Box({8, 9, -1}, {9, 11, 1}, kTopAlt).AsPaint().Mirrored());   // gauntlets
-  s.push_back(Box({-3, 13, 3}, {3, 13, 3}, kTop).AsPaint());       // face guard
+  s.push_back(Box({8, 9, -1}, {9, 11, 1}, kTopAlt).AsPaint().Mirrored());  // gauntlets
+  s.push_back(Box({-3, 13, 3}, {3, 13, 3}, kTop).AsPaint());               // face guard
   // Helmet: a dark bowl, a flared neck guard and a gold crest.
   s.push_back(Box({-4, 17, -4}, {4, 18, 4}, kMetalDark).On(Bone::Head));
   s.push_back(Box({-2, 19, -2}, {2, 19, 2}, kMetalDark).On(Bone::Head));
@@ -294,13 +352,20 @@ SkinDesign Samurai() {
 }
 
 SkinDesign Viking() {
-  SkinDesign d = Make(TypeSkin::Viking, {{kHair, 0xD0641E}, {kTop, 0x3E6E8E}, {kAccent, 0x8A5A33},
-                                         {kAccentAlt, 0xC4A070}, {kBottom, 0x6B5A48}, {kBottomAlt, 0x9C8C70},
-                                         {kShoes, 0x5A3A22}, {kBelt, 0x3A2616}, {kGold, 0xE0B040},
-                                         {kMetal, 0x8F949C}, {kTrim, 0xEFE6CC}});
+  SkinDesign d = Make(TypeSkin::Viking, {{kHair, 0xD0641E},
+                                         {kTop, 0x3E6E8E},
+                                         {kAccent, 0x8A5A33},
+                                         {kAccentAlt, 0xC4A070},
+                                         {kBottom, 0x6B5A48},
+                                         {kBottomAlt, 0x9C8C70},
+                                         {kShoes, 0x5A3A22},
+                                         {kBelt, 0x3A2616},
+                                         {kGold, 0xE0B040},
+                                         {kMetal, 0x8F949C},
+                                         {kTrim, 0xEFE6CC}});
   auto& s = d.shapes;
   AddBase(s);
-  s.push_back(Box({-3, 8, -2}, {3, 11, 2}, kAccent).AsPaint());    // fur vest over the tunic
+  s.push_back(Box({-3, 8, -2}, {3, 11, 2}, kAccent).AsPaint());  // fur vest over the tunic
   s.push_back(Box({-1, 8, 2}, {1, 11, 2}, kTop).AsPaint());
   s.push_back(Box({-3, 12, -3}, {3, 12, 2}, kAccentAlt).On(Bone::Chest));  // fur collar
   s.push_back(Box({0, 7, 2}, {0, 7, 2}, kGold).AsPaint());
@@ -340,9 +405,7 @@ uint32_t CellHash(Cell c) {
   return h;
 }
 
-uint8_t Scale(uint8_t v, float f) {
-  return static_cast<uint8_t>(std::clamp(static_cast<int>(v * f + 0.5f), 0, 255));
-}
+uint8_t Scale(uint8_t v, float f) { return static_cast<uint8_t>(std::clamp(static_cast<int>(v * f + 0.5f), 0, 255)); }
 
 }  // namespace
 
@@ -363,20 +426,34 @@ std::string SkinName(TypeSkin type) {
 
 SkinDesign DesignSkin(TypeSkin type) {
   switch (type) {
-    case TypeSkin::Blue: return Plain(type, 0x3A78E8, 0x2450B0, 0x1D3F8F);
-    case TypeSkin::Orange: return Plain(type, 0xF5922A, 0xC0641A, 0x8A4410);
-    case TypeSkin::Green: return Plain(type, 0x46C152, 0x2C8A38, 0x1F6A2A);
-    case TypeSkin::Red: return Plain(type, 0xE23B34, 0xA82420, 0x7E1A17);
-    case TypeSkin::Boxer: return Boxer();
-    case TypeSkin::Cowboy: return Cowboy();
-    case TypeSkin::Goku: return Goku();
-    case TypeSkin::Knight: return Knight();
-    case TypeSkin::King: return King();
-    case TypeSkin::Naruto: return Naruto();
-    case TypeSkin::Ninja: return Ninja();
-    case TypeSkin::Astronaut: return Astronaut();
-    case TypeSkin::Samurai: return Samurai();
-    case TypeSkin::Viking: return Viking();
+    case TypeSkin::Blue:
+      return Plain(type, 0x3A78E8, 0x2450B0, 0x1D3F8F);
+    case TypeSkin::Orange:
+      return Plain(type, 0xF5922A, 0xC0641A, 0x8A4410);
+    case TypeSkin::Green:
+      return Plain(type, 0x46C152, 0x2C8A38, 0x1F6A2A);
+    case TypeSkin::Red:
+      return Plain(type, 0xE23B34, 0xA82420, 0x7E1A17);
+    case TypeSkin::Boxer:
+      return Boxer();
+    case TypeSkin::Cowboy:
+      return Cowboy();
+    case TypeSkin::Goku:
+      return Goku();
+    case TypeSkin::Knight:
+      return Knight();
+    case TypeSkin::King:
+      return King();
+    case TypeSkin::Naruto:
+      return Naruto();
+    case TypeSkin::Ninja:
+      return Ninja();
+    case TypeSkin::Astronaut:
+      return Astronaut();
+    case TypeSkin::Samurai:
+      return Samurai();
+    case TypeSkin::Viking:
+      return Viking();
   }
   vd::Log::Warning("contentgen: no design for skin {}; using the plain blue one", static_cast<int>(type));
   return Plain(type, 0x3A78E8, 0x2450B0, 0x1D3F8F);
@@ -411,9 +488,8 @@ SkinBody BuildSkin(const Rig& rig, const SkinDesign& design) {
   std::vector<Item> items;
   for (const auto& v : grid.Voxels())
     items.push_back({v.cell, v.material, v.bone >= 0 ? Bone(v.bone) : ClassifyBodyCell(v.cell)});
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return Index(a.bone) < Index(b.bone);
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return Index(a.bone) < Index(b.bone); });
 
   // The anchor cubes: the hand cube nearest each grip point, first in order on a tie.
   auto takeGrip = [&](Bone hand) -> std::optional<Item> {
@@ -433,8 +509,8 @@ SkinBody BuildSkin(const Rig& rig, const SkinDesign& design) {
   const auto left = takeGrip(Bone::LeftHand);
   const auto right = takeGrip(Bone::RightHand);
   if (!left || !right || items.size() + 2 <= kRightHandVertex) {
-    vd::Log::Error("contentgen: skin \"{}\" needs cubes on both hands and at least {} cubes in all",
-                   design.name, kRightHandVertex + 1);
+    vd::Log::Error("contentgen: skin \"{}\" needs cubes on both hands and at least {} cubes in all", design.name,
+                   kRightHandVertex + 1);
   } else {
     items.insert(items.begin() + kLeftHandVertex, *left);
     items.insert(items.begin() + kRightHandVertex, *right);

@@ -59,7 +59,7 @@ struct SkinBody {
   std::vector<vd::Vec3> positions;  // skin space
   std::vector<vd::Vec2> uvs;
   std::vector<BoneWeights> weights;
-  std::vector<vd::Color> colors;    // baked from `texture` through `uvs`
+  std::vector<vd::Color> colors;  // baked from `texture` through `uvs`
   std::vector<int> materials;
   Image texture;
 };

@@ -43,12 +43,14 @@ Signal NoiseBand(float seconds, Noise& n, float fromHz, float toHz, float sweep,
 
 Signal NoiseLow(float seconds, Noise& n, float cutoff, float attack, float decay) {
   Filter f;
-  return Render(seconds, [&, cutoff, attack, decay](float t) { return f.LowPass(n.White(), cutoff) * Hit(t, attack, decay); });
+  return Render(seconds,
+                [&, cutoff, attack, decay](float t) { return f.LowPass(n.White(), cutoff) * Hit(t, attack, decay); });
 }
 
 Signal NoiseHigh(float seconds, Noise& n, float cutoff, float attack, float decay) {
   Filter f;
-  return Render(seconds, [&, cutoff, attack, decay](float t) { return f.HighPass(n.White(), cutoff) * Hit(t, attack, decay); });
+  return Render(seconds,
+                [&, cutoff, attack, decay](float t) { return f.HighPass(n.White(), cutoff) * Hit(t, attack, decay); });
 }
 
 // A plucked note of a wave through a low-pass that closes as it decays.
@@ -120,7 +122,8 @@ Signal Buy(Noise& n) {
   Signal s = NoiseBand(0.05f, n, 5200, 4000, 0.05f, 2.0f, 0.0005f, 0.035f);
   for (float hz : {1568.0f, 2093.0f}) {
     const float at = hz < 2000 ? 0.06f : 0.12f;
-    const std::tuple<float, float, float> partials[] = {{1.0f, 1.0f, 0.55f}, {2.76f, 0.35f, 0.25f}, {5.4f, 0.15f, 0.12f}};
+    const std::tuple<float, float, float> partials[] = {
+        {1.0f, 1.0f, 0.55f}, {2.76f, 0.35f, 0.25f}, {5.4f, 0.15f, 0.12f}};
     for (auto [ratio, gain, decay] : partials) {
       Add(s, Partial(0.6f, hz * ratio, hz * ratio, 0, 0.001f, decay), at, gain * 0.6f);
     }
@@ -157,7 +160,10 @@ Signal DoubleBlockAppear() {
   const std::pair<float, float> pops[] = {{0.0f, 700.0f}, {0.09f, 1050.0f}};
   for (auto [at, hz] : pops) {
     Oscillator o(Wave::Sine);
-    Add(s, Render(0.2f, [&o, hz = hz](float t) { return o.Next(Sweep(t, 0, 0.02f, hz * 0.6f, hz)) * Hit(t, 0.001f, 0.12f); }), at);
+    Add(s,
+        Render(0.2f,
+               [&o, hz = hz](float t) { return o.Next(Sweep(t, 0, 0.02f, hz * 0.6f, hz)) * Hit(t, 0.001f, 0.12f); }),
+        at);
     Add(s, Partial(0.1f, hz * 2, hz * 2, 0, 0.001f, 0.05f), at, 0.3f);
   }
   return Finished(s);
@@ -211,11 +217,15 @@ Signal Voice(std::initializer_list<Syllable> syllables) {
   for (const Syllable& y : syllables) {
     Oscillator o(Wave::Saw);
     Filter a, b;
-    Add(s, Render(y.length, [&, y](float t) {
-      const float hz = Sweep(t, 0, y.length, y.fromHz, y.toHz) * (1.0f + 0.02f * std::sin(2 * kPi * 6 * t));
-      const float x = o.Next(hz);
-      return (a.BandPass(x, y.f1, 4.0f) + 0.7f * b.BandPass(x, y.f2, 5.0f)) * Adsr(t, 0.015f, 0.05f, 0.8f, 0.05f, y.length - 0.05f);
-    }), y.at);
+    Add(s,
+        Render(y.length,
+               [&, y](float t) {
+                 const float hz = Sweep(t, 0, y.length, y.fromHz, y.toHz) * (1.0f + 0.02f * std::sin(2 * kPi * 6 * t));
+                 const float x = o.Next(hz);
+                 return (a.BandPass(x, y.f1, 4.0f) + 0.7f * b.BandPass(x, y.f2, 5.0f)) *
+                        Adsr(t, 0.015f, 0.05f, 0.8f, 0.05f, y.length - 0.05f);
+               }),
+        y.at);
   }
   return Finished(s);
 }
@@ -229,12 +239,16 @@ Signal Lose() {
     const float hz = notes[i];
     Oscillator o(Wave::Saw);
     Filter f;
-    Add(s, Render(length, [&, hz, length, last](float t) {
-      const float vib = last ? 1.0f + 0.015f * std::sin(2 * kPi * 5 * t) : 1.0f;
-      const float fall = last ? Sweep(t, 0.45f, length, 1.0f, 0.94f) : 1.0f;
-      const float wah = Lerp(t, 0, 0.08f, 400, 1800) * Lerp(t, 0.08f, length, 1.0f, 0.35f);
-      return f.LowPass(o.Next(hz * vib * fall), wah, 1.5f) * Adsr(t, 0.02f, 0.1f, 0.7f, last ? 0.3f : 0.05f, length - (last ? 0.3f : 0.05f));
-    }), 0.32f * static_cast<float>(i));
+    Add(s,
+        Render(length,
+               [&, hz, length, last](float t) {
+                 const float vib = last ? 1.0f + 0.015f * std::sin(2 * kPi * 5 * t) : 1.0f;
+                 const float fall = last ? Sweep(t, 0.45f, length, 1.0f, 0.94f) : 1.0f;
+                 const float wah = Lerp(t, 0, 0.08f, 400, 1800) * Lerp(t, 0.08f, length, 1.0f, 0.35f);
+                 return f.LowPass(o.Next(hz * vib * fall), wah, 1.5f) *
+                        Adsr(t, 0.02f, 0.1f, 0.7f, last ? 0.3f : 0.05f, length - (last ? 0.3f : 0.05f));
+               }),
+        0.32f * static_cast<float>(i));
   }
   return Finished(s);
 }
@@ -255,9 +269,15 @@ Signal Transformer(Noise& n) {
   }
   Oscillator o(Wave::Square, 0.3f);
   Filter f;
-  Add(s, Render(0.6f, [&](float t) { return f.LowPass(o.Next(Sweep(t, 0, 0.6f, 180, 720)), 2000) * Lerp(t, 0, 0.6f, 0.05f, 0.35f); }), 0);
+  Add(s,
+      Render(0.6f,
+             [&](float t) {
+               return f.LowPass(o.Next(Sweep(t, 0, 0.6f, 180, 720)), 2000) * Lerp(t, 0, 0.6f, 0.05f, 0.35f);
+             }),
+      0);
   Add(s, Partial(0.3f, 90, 60, 0.1f, 0.001f, 0.25f), 0.6f, 1.0f);
-  for (float ratio : {1.0f, 1.71f, 2.63f}) Add(s, Partial(0.3f, 600 * ratio, 600 * ratio, 0, 0.001f, 0.2f), 0.6f, 0.25f);
+  for (float ratio : {1.0f, 1.71f, 2.63f})
+    Add(s, Partial(0.3f, 600 * ratio, 600 * ratio, 0, 0.001f, 0.2f), 0.6f, 0.25f);
   return Finished(s);
 }
 
@@ -266,7 +286,10 @@ Signal WarningBeeps() {
   for (float at : {0.0f, 0.16f}) {
     Oscillator o(Wave::Square);
     Filter f;
-    Add(s, Render(0.09f, [&](float t) { return f.LowPass(o.Next(880), 4000) * Adsr(t, 0.003f, 0.01f, 0.9f, 0.01f, 0.08f); }), at);
+    Add(s,
+        Render(0.09f,
+               [&](float t) { return f.LowPass(o.Next(880), 4000) * Adsr(t, 0.003f, 0.01f, 0.9f, 0.01f, 0.08f); }),
+        at);
   }
   return Finished(s);
 }
@@ -282,7 +305,8 @@ Signal WaterCloset(Noise& n) {
   for (int i = 0; i < 14; ++i) {
     const float hz = n.Uniform(400, 900);
     Oscillator o(Wave::Sine);
-    Add(s, Render(0.06f, [&o, hz](float t) { return o.Next(Sweep(t, 0, 0.03f, hz, hz * 1.5f)) * Hit(t, 0.002f, 0.05f); }),
+    Add(s,
+        Render(0.06f, [&o, hz](float t) { return o.Next(Sweep(t, 0, 0.03f, hz, hz * 1.5f)) * Hit(t, 0.002f, 0.05f); }),
         n.Uniform(0.05f, 0.8f), 0.4f);
   }
   return Finished(s);
@@ -316,11 +340,14 @@ Signal Win(Noise& n) {
   for (float hz : {523.25f, 1046.5f, 1318.5f, 1568.0f}) {
     Oscillator a(Wave::Square, 0.3f), b(Wave::Triangle);
     Filter f;
-    Add(s, Render(hold, [&, hz, hold](float t) {
-      const float vib = 1.0f + 0.006f * std::sin(2 * kPi * 5.5f * t);
-      const float x = f.LowPass(a.Next(hz * vib) * 0.5f + b.Next(hz * vib), 4000);
-      return x * Adsr(t, 0.01f, 0.2f, 0.6f, 0.5f, hold - 0.5f);
-    }), chord, hz < 600 ? 0.5f : 0.35f);
+    Add(s,
+        Render(hold,
+               [&, hz, hold](float t) {
+                 const float vib = 1.0f + 0.006f * std::sin(2 * kPi * 5.5f * t);
+                 const float x = f.LowPass(a.Next(hz * vib) * 0.5f + b.Next(hz * vib), 4000);
+                 return x * Adsr(t, 0.01f, 0.2f, 0.6f, 0.5f, hold - 0.5f);
+               }),
+        chord, hz < 600 ? 0.5f : 0.35f);
   }
   for (int i = 0; i < 10; ++i) {
     const float hz = n.Uniform(2000, 4000);
@@ -385,7 +412,12 @@ Signal PreWin(Noise& n) {
     at += len;
   }
   Filter f;
-  Add(s, Render(1.0f, [&](float t) { return f.BandPass(n.White(), Sweep(t, 0, 1.0f, 1000, 5000), 2.0f) * Lerp(t, 0, 1.0f, 0, 0.5f); }), 0);
+  Add(s,
+      Render(1.0f,
+             [&](float t) {
+               return f.BandPass(n.White(), Sweep(t, 0, 1.0f, 1000, 5000), 2.0f) * Lerp(t, 0, 1.0f, 0, 0.5f);
+             }),
+      0);
   return Finished(s);
 }
 
@@ -415,7 +447,8 @@ class Loop {
 
 Signal Kick(float gain = 1.0f) {
   Oscillator o(Wave::Sine);
-  return Render(0.3f, [&o, gain](float t) { return o.Next(Sweep(t, 0, 0.08f, 150, 48)) * Hit(t, 0.001f, 0.28f) * gain; });
+  return Render(0.3f,
+                [&o, gain](float t) { return o.Next(Sweep(t, 0, 0.08f, 150, 48)) * Hit(t, 0.001f, 0.28f) * gain; });
 }
 
 Signal Clap(Noise& n) {
@@ -430,7 +463,8 @@ Signal Hat(Noise& n, float decay) { return NoiseHigh(decay + 0.02f, n, 7000, 0.0
 
 Signal Shaker(Noise& n) {
   Filter f;
-  return Render(0.06f, [&](float t) { return f.BandPass(n.White(), 6000, 1.5f) * Adsr(t, 0.008f, 0.02f, 0.0f, 0.01f, 0.05f); });
+  return Render(
+      0.06f, [&](float t) { return f.BandPass(n.White(), 6000, 1.5f) * Adsr(t, 0.008f, 0.02f, 0.0f, 0.01f, 0.05f); });
 }
 
 Signal Rim() {
@@ -497,14 +531,14 @@ Signal MenuLoop() {
     for (int e = 0; e < 8; ++e) loop.Put(Shaker(n), b0 + 0.5f * static_cast<float>(e), e % 2 ? 0.25f : 0.12f);
   }
   const Note melody[] = {
-      {0, 1, 76},    {1, .5, 79},   {1.5, .5, 76}, {2, 1, 72},    {3, 1, 74},                                   // C
-      {4, 1.5, 76},  {5.5, .5, 72}, {6, 1.5, 69},                                                               // Am
-      {8, 1, 77},    {9, .5, 81},   {9.5, .5, 77}, {10, 1, 72},   {11, 1, 77},                                  // F
-      {12, 1.5, 79}, {13.5, .5, 77}, {14, .5, 76}, {14.5, .5, 74}, {15, 1, 71},                                 // G
-      {16, 1, 76},   {17, .5, 79},  {17.5, .5, 84}, {18, .5, 83}, {18.5, .5, 79}, {19, 1, 76},                  // C
-      {20, 1, 81},   {21, .5, 79},  {21.5, .5, 76}, {22, 1, 72},  {23, 1, 76},                                  // Am
-      {24, .5, 77},  {24.5, .5, 76}, {25, .5, 77}, {25.5, .5, 81}, {26, 1, 84}, {27, 1, 81},                    // F
-      {28, 1, 79},   {29, .5, 74},  {29.5, .5, 76}, {30, .5, 77}, {30.5, .5, 74}, {31, .5, 71}, {31.5, .5, 74}  // G
+      {0, 1, 76},    {1, .5, 79},    {1.5, .5, 76},  {2, 1, 72},     {3, 1, 74},                                   // C
+      {4, 1.5, 76},  {5.5, .5, 72},  {6, 1.5, 69},                                                                 // Am
+      {8, 1, 77},    {9, .5, 81},    {9.5, .5, 77},  {10, 1, 72},    {11, 1, 77},                                  // F
+      {12, 1.5, 79}, {13.5, .5, 77}, {14, .5, 76},   {14.5, .5, 74}, {15, 1, 71},                                  // G
+      {16, 1, 76},   {17, .5, 79},   {17.5, .5, 84}, {18, .5, 83},   {18.5, .5, 79}, {19, 1, 76},                  // C
+      {20, 1, 81},   {21, .5, 79},   {21.5, .5, 76}, {22, 1, 72},    {23, 1, 76},                                  // Am
+      {24, .5, 77},  {24.5, .5, 76}, {25, .5, 77},   {25.5, .5, 81}, {26, 1, 84},    {27, 1, 81},                  // F
+      {28, 1, 79},   {29, .5, 74},   {29.5, .5, 76}, {30, .5, 77},   {30.5, .5, 74}, {31, .5, 71}, {31.5, .5, 74}  // G
   };
   for (const Note& m : melody) loop.Put(Marimba(MidiToHz(m.midi), m.length * beat), m.beat, 0.8f);
   return loop.Take();
@@ -515,7 +549,7 @@ Signal InGameLoop() {
   Loop loop(128, 8);
   const float beat = loop.BeatSeconds();
   // G D Em C, G D C D.
-  const std::pair<float, bool> chords[] = {{55, false}, {62, false}, {52, true}, {60, false},
+  const std::pair<float, bool> chords[] = {{55, false}, {62, false}, {52, true},  {60, false},
                                            {55, false}, {62, false}, {60, false}, {62, false}};
   for (int bar = 0; bar < 8; ++bar) {
     const float b0 = 4.0f * static_cast<float>(bar);
@@ -529,7 +563,8 @@ Signal InGameLoop() {
     // A quiet arpeggio of sixteenths over the chord.
     const float arp[] = {triad[0], triad[1], triad[2], triad[0] + 12};
     for (int s = 0; s < 16; ++s) {
-      loop.Put(Pluck(beat * 0.3f, Wave::Square, MidiToHz(arp[s % 4]), 1800, beat * 0.25f, 0.4f), b0 + 0.25f * static_cast<float>(s), 0.12f);
+      loop.Put(Pluck(beat * 0.3f, Wave::Square, MidiToHz(arp[s % 4]), 1800, beat * 0.25f, 0.4f),
+               b0 + 0.25f * static_cast<float>(s), 0.12f);
     }
     for (float off : {0.5f, 1.5f, 2.5f, 3.5f}) loop.Put(ChordPluck(triad, beat * 0.3f), b0 + off, 0.22f);
     for (int k = 0; k < 4; ++k) loop.Put(Kick(), b0 + static_cast<float>(k), 0.8f);
@@ -538,14 +573,14 @@ Signal InGameLoop() {
     if (bar % 2 == 1) loop.Put(Hat(n, 0.15f), b0 + 3.5f, 0.14f);
   }
   const Note melody[] = {
-      {0, .5, 83},   {.5, .5, 86},  {1, .5, 83},   {1.5, .5, 79}, {2, 1, 81},    {3, .5, 79},  {3.5, .5, 74},   // G
-      {4, .5, 78},   {4.5, .5, 81}, {5, .5, 78},   {5.5, .5, 74}, {6, 1, 76},    {7, 1, 78},                      // D
-      {8, .5, 79},   {8.5, .5, 83}, {9, .5, 79},   {9.5, .5, 76}, {10, 1, 78},   {11, .5, 79}, {11.5, .5, 83},  // Em
-      {12, 1, 84},   {13, .5, 83},  {13.5, .5, 81}, {14, 1, 79},  {15, .5, 76},  {15.5, .5, 78},                  // C
-      {16, .5, 86},  {16.5, .5, 83}, {17, .5, 86}, {17.5, .5, 91}, {18, .5, 90}, {18.5, .5, 86}, {19, 1, 83},     // G
-      {20, .5, 81},  {20.5, .5, 78}, {21, .5, 81}, {21.5, .5, 86}, {22, .5, 83}, {22.5, .5, 81}, {23, 1, 78},     // D
-      {24, .5, 76},  {24.5, .5, 79}, {25, .5, 84}, {25.5, .5, 88}, {26, 1, 86},  {27, .5, 84}, {27.5, .5, 83},    // C
-      {28, 1, 81},   {29, .5, 78},  {29.5, .5, 81}, {30, 1, 86},  {31, .5, 84},  {31.5, .5, 81}                    // D
+      {0, .5, 83},  {.5, .5, 86},   {1, .5, 83},    {1.5, .5, 79},  {2, 1, 81},   {3, .5, 79},    {3.5, .5, 74},   // G
+      {4, .5, 78},  {4.5, .5, 81},  {5, .5, 78},    {5.5, .5, 74},  {6, 1, 76},   {7, 1, 78},                      // D
+      {8, .5, 79},  {8.5, .5, 83},  {9, .5, 79},    {9.5, .5, 76},  {10, 1, 78},  {11, .5, 79},   {11.5, .5, 83},  // Em
+      {12, 1, 84},  {13, .5, 83},   {13.5, .5, 81}, {14, 1, 79},    {15, .5, 76}, {15.5, .5, 78},                  // C
+      {16, .5, 86}, {16.5, .5, 83}, {17, .5, 86},   {17.5, .5, 91}, {18, .5, 90}, {18.5, .5, 86}, {19, 1, 83},     // G
+      {20, .5, 81}, {20.5, .5, 78}, {21, .5, 81},   {21.5, .5, 86}, {22, .5, 83}, {22.5, .5, 81}, {23, 1, 78},     // D
+      {24, .5, 76}, {24.5, .5, 79}, {25, .5, 84},   {25.5, .5, 88}, {26, 1, 86},  {27, .5, 84},   {27.5, .5, 83},  // C
+      {28, 1, 81},  {29, .5, 78},   {29.5, .5, 81}, {30, 1, 86},    {31, .5, 84}, {31.5, .5, 81}                   // D
   };
   for (const Note& m : melody) loop.Put(Lead(MidiToHz(m.midi), m.length * beat), m.beat, 0.45f);
   return loop.Take();
@@ -586,34 +621,43 @@ std::vector<Recipe> Recipes() {
   using M = SequenceMode;
   const auto one = M::RandomNoImmediateRepeat;
   std::vector<Recipe> r;
-  r.push_back(Effect(S::SFX_Click, kInterfaceLoudness, one, 3, [](Noise& n, int v) { return Click(1500.0f + 150.0f * v, n); }));
-  r.push_back({S::SFX_Break, kEffectLoudness,
+  r.push_back(
+      Effect(S::SFX_Click, kInterfaceLoudness, one, 3, [](Noise& n, int v) { return Click(1500.0f + 150.0f * v, n); }));
+  r.push_back({S::SFX_Break,
+               kEffectLoudness,
                {{"crunch", one, Variants("SFX_Break", 3, [](Noise& n, int) { return Crunch(n); }), 0.65f},
                 {"thump", one, {Thump(140)}, 0.35f}}});
   r.push_back(Effect(S::SFX_Buy, kEffectLoudness, one, 1, [](Noise& n, int) { return Buy(n); }));
   r.push_back(Effect(S::SFX_CarStartMove, kEffectLoudness, one, 1, [](Noise& n, int) { return CarStartMove(n); }));
   r.push_back(Effect(S::SFX_Die, kEffectLoudness, one, 1, [](Noise& n, int) { return Die(n); }));
-  r.push_back(Effect(S::SFX_DoubleBlockAppear, kEffectLoudness, one, 1, [](Noise&, int) { return DoubleBlockAppear(); }));
-  r.push_back(Effect(S::SFX_FootStep_1, kStepLoudness, M::Sequential, 4, [](Noise& n, int v) { return FootStep(n, false, v); }));
+  r.push_back(
+      Effect(S::SFX_DoubleBlockAppear, kEffectLoudness, one, 1, [](Noise&, int) { return DoubleBlockAppear(); }));
+  r.push_back(Effect(S::SFX_FootStep_1, kStepLoudness, M::Sequential, 4,
+                     [](Noise& n, int v) { return FootStep(n, false, v); }));
   r.push_back(Effect(S::SFX_Gun, kEffectLoudness, one, 3, [](Noise& n, int v) { return Gun(n, v); }));
   r.push_back(Effect(S::SFX_HitInOtherShape, kEffectLoudness, one, 3, [](Noise& n, int v) { return Thwack(n, v); }));
   r.push_back(Effect(S::SFX_Jump, kEffectLoudness, one, 1, [](Noise& n, int) { return Jump(n); }));
-  r.push_back({S::SFX_KirbyVoice, kEffectLoudness,
-               {{"", one,
+  r.push_back({S::SFX_KirbyVoice,
+               kEffectLoudness,
+               {{"",
+                 one,
                  {Voice({{0, 0.28f, 520, 640, 900, 1400}}),
                   Voice({{0, 0.12f, 560, 600, 500, 900}, {0.15f, 0.18f, 620, 700, 450, 1900}})}}}});
   r.push_back(Effect(S::SFX_Lose, kEffectLoudness, one, 1, [](Noise&, int) { return Lose(); }));
-  r.push_back({S::SFX_MoveLeftRight, kInterfaceLoudness,
-               {{"", one, Variants("SFX_MoveLeftRight", 2, [](Noise& n, int v) {
-                   return Finished(v == 0 ? Whoosh(0.28f, n, 1800, 600, 1.5f) : Whoosh(0.28f, n, 900, 2000, 1.5f));
-                 })}}});
-  r.push_back(Effect(S::SFX_Scroll, kStepLoudness, M::Random, 3, [](Noise& n, int v) { return Scroll(n, 3200.0f + 300.0f * v); }));
+  r.push_back(
+      {S::SFX_MoveLeftRight, kInterfaceLoudness, {{"", one, Variants("SFX_MoveLeftRight", 2, [](Noise& n, int v) {
+                                                     return Finished(v == 0 ? Whoosh(0.28f, n, 1800, 600, 1.5f)
+                                                                            : Whoosh(0.28f, n, 900, 2000, 1.5f));
+                                                   })}}});
+  r.push_back(Effect(S::SFX_Scroll, kStepLoudness, M::Random, 3,
+                     [](Noise& n, int v) { return Scroll(n, 3200.0f + 300.0f * v); }));
   r.push_back(Effect(S::SFX_Transfomer, kEffectLoudness, one, 1, [](Noise& n, int) { return Transformer(n); }));
   r.push_back(Effect(S::SFX_WarningBoxJump, kEffectLoudness, one, 1, [](Noise&, int) { return WarningBeeps(); }));
   r.push_back(Effect(S::SFX_WaterClosetAttack, kEffectLoudness, one, 1, [](Noise& n, int) { return WaterCloset(n); }));
   r.push_back(Effect(S::SFX_WheelAttack, kEffectLoudness, one, 1, [](Noise& n, int) { return WheelAttack(n); }));
   r.push_back(Effect(S::SFX_Win, kEffectLoudness, one, 1, [](Noise& n, int) { return Win(n); }));
-  r.push_back(Effect(S::SFX_FootStep_2, kStepLoudness, M::Sequential, 4, [](Noise& n, int v) { return FootStep(n, true, v); }));
+  r.push_back(
+      Effect(S::SFX_FootStep_2, kStepLoudness, M::Sequential, 4, [](Noise& n, int v) { return FootStep(n, true, v); }));
   r.push_back(Effect(S::SFX_CollectCoin, kEffectLoudness, one, 2, [](Noise&, int v) { return Coin(2.0f * v); }));
   r.push_back(Effect(S::SFX_CarUseSkill, kEffectLoudness, one, 1, [](Noise& n, int) { return CarUseSkill(n); }));
   r.push_back(Effect(S::SFX_AttackEnemy, kEffectLoudness, one, 2, [](Noise& n, int v) { return AttackEnemy(n, v); }));
@@ -644,7 +688,8 @@ std::vector<SoundCue> BuildSounds() {
       Signal loop = sound == TypeSound::SBG_Menu ? MenuLoop() : InGameLoop();
       Normalize(loop, kMusicPeak);
       cue.looping = true;
-      cue.groups.push_back({SequenceMode::Sequential, {{"audio/music/" + vd::EnumName(sound) + ".wav", std::move(loop)}}});
+      cue.groups.push_back(
+          {SequenceMode::Sequential, {{"audio/music/" + vd::EnumName(sound) + ".wav", std::move(loop)}}});
       cues.push_back(std::move(cue));
       continue;
     }

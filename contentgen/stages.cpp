@@ -116,8 +116,8 @@ class CubeModel {
   // colour, wound clockwise seen from outside.
   ordered_json MeshJson() const {
     ordered_json positions = ordered_json::array(), colors = ordered_json::array(), indices = ordered_json::array();
-    static const std::array<glm::ivec3, 6> kDirs = {glm::ivec3(1, 0, 0), glm::ivec3(-1, 0, 0), glm::ivec3(0, 1, 0),
-                                                    glm::ivec3(0, -1, 0), glm::ivec3(0, 0, 1), glm::ivec3(0, 0, -1)};
+    static const std::array<glm::ivec3, 6> kDirs = {glm::ivec3(1, 0, 0),  glm::ivec3(-1, 0, 0), glm::ivec3(0, 1, 0),
+                                                    glm::ivec3(0, -1, 0), glm::ivec3(0, 0, 1),  glm::ivec3(0, 0, -1)};
     uint32_t next = 0;
     for (const auto& [key, rgb] : _cells) {
       const auto [x, y, z] = key;
@@ -147,7 +147,9 @@ class CubeModel {
         next += 4;
       }
     }
-    return {{"type", "Mesh"}, {"positions", std::move(positions)}, {"colors", std::move(colors)},
+    return {{"type", "Mesh"},
+            {"positions", std::move(positions)},
+            {"colors", std::move(colors)},
             {"indices", std::move(indices)}};
   }
 
@@ -169,14 +171,14 @@ struct Palette {
 Palette PaletteOf(TypeMap map) {
   switch (map) {
     case TypeMap::Forest_Summer:
-      return {0x5DBB3F, 0x4CA834, 0xC9A66B, 0x8A5A33, 0x6B4226, 0x8D8F93, 0x74777C, 0x5DBB3F,
-              0x7BC25A, 0x6E9FC0, 0xE8F0F6, 0x8A5A33, 0xD63A2F};
+      return {0x5DBB3F, 0x4CA834, 0xC9A66B, 0x8A5A33, 0x6B4226, 0x8D8F93, 0x74777C,
+              0x5DBB3F, 0x7BC25A, 0x6E9FC0, 0xE8F0F6, 0x8A5A33, 0xD63A2F};
     case TypeMap::Forest_Winter:
-      return {0xE4ECF3, 0xD2DEEA, 0x9FD3EC, 0x8A98A8, 0x6F7D8B, 0x7F8D9C, 0x65727F, 0xEEF3F8,
-              0xD8E2EC, 0x8FA9C4, 0xF4F8FB, 0x7A5234, 0x3A7BD5};
+      return {0xE4ECF3, 0xD2DEEA, 0x9FD3EC, 0x8A98A8, 0x6F7D8B, 0x7F8D9C, 0x65727F,
+              0xEEF3F8, 0xD8E2EC, 0x8FA9C4, 0xF4F8FB, 0x7A5234, 0x3A7BD5};
     case TypeMap::Desert:
-      return {0xE9C97E, 0xDDB96A, 0xD3A85C, 0xC48A4A, 0xA86E36, 0xC9744A, 0xA85A36, 0xE2B86E,
-              0xE5C07A, 0xD49060, 0xE8B47A, 0xB07A48, 0xD63A2F};
+      return {0xE9C97E, 0xDDB96A, 0xD3A85C, 0xC48A4A, 0xA86E36, 0xC9744A, 0xA85A36,
+              0xE2B86E, 0xE5C07A, 0xD49060, 0xE8B47A, 0xB07A48, 0xD63A2F};
   }
   return PaletteOf(TypeMap::Forest_Summer);
 }
@@ -315,10 +317,10 @@ struct Spot {
 // prop would fill the front of a view.
 const std::vector<Spot>& Spots() {
   static const std::vector<Spot> spots = {
-      {{-7.2f, 0, 3.4f}, 1.15f}, {{-4.6f, 0, 5.6f}, 1.3f},  {{-1.6f, 0, 7.2f}, 1.0f}, {{1.7f, 0, 5.2f}, 1.2f},
-      {{4.7f, 0, 6.8f}, 1.35f},  {{7.4f, 0, 3.6f}, 1.1f},   {{-8.8f, 0, 7.6f}, 1.2f}, {{8.6f, 0, 7.8f}, 1.25f},
-      {{-8.9f, 0, -1.3f}, 0.9f}, {{8.9f, 0, 0.9f}, 0.95f},  {{-3.2f, 0, 3.6f}, 0.8f}, {{3.6f, 0, 3.2f}, 0.75f},
-      {{-5.6f, 0, 2.9f}, 0.7f},  {{5.9f, 0, 2.8f}, 0.75f},  {{0.2f, 0, 3.8f}, 0.55f},
+      {{-7.2f, 0, 3.4f}, 1.15f}, {{-4.6f, 0, 5.6f}, 1.3f}, {{-1.6f, 0, 7.2f}, 1.0f}, {{1.7f, 0, 5.2f}, 1.2f},
+      {{4.7f, 0, 6.8f}, 1.35f},  {{7.4f, 0, 3.6f}, 1.1f},  {{-8.8f, 0, 7.6f}, 1.2f}, {{8.6f, 0, 7.8f}, 1.25f},
+      {{-8.9f, 0, -1.3f}, 0.9f}, {{8.9f, 0, 0.9f}, 0.95f}, {{-3.2f, 0, 3.6f}, 0.8f}, {{3.6f, 0, 3.2f}, 0.75f},
+      {{-5.6f, 0, 2.9f}, 0.7f},  {{5.9f, 0, 2.8f}, 0.75f}, {{0.2f, 0, 3.8f}, 0.55f},
   };
   return spots;
 }
@@ -334,8 +336,10 @@ CubeModel Props(TypeMap map) {
     switch (map) {
       case TypeMap::Forest_Summer:
         if (small) {
-          if (salt % 2) Bush(m, s.at, 0.5f * s.size + 0.15f, salt);
-          else Rock(m, s.at, 0.45f * s.size, p, salt, 0x6FAF48);
+          if (salt % 2)
+            Bush(m, s.at, 0.5f * s.size + 0.15f, salt);
+          else
+            Rock(m, s.at, 0.45f * s.size, p, salt, 0x6FAF48);
           Flowers(m, s.at + vd::Vec3(0.6f, 0, -0.4f), salt);
         } else {
           Tree(m, s.at, s.size, salt);
@@ -343,8 +347,10 @@ CubeModel Props(TypeMap map) {
         }
         break;
       case TypeMap::Forest_Winter:
-        if (small) Rock(m, s.at, 0.45f * s.size + 0.1f, p, salt, 0xF4F8FB);
-        else Pine(m, s.at, s.size, salt);
+        if (small)
+          Rock(m, s.at, 0.45f * s.size + 0.1f, p, salt, 0xF4F8FB);
+        else
+          Pine(m, s.at, s.size, salt);
         break;
       case TypeMap::Desert:
         if (small) {
@@ -374,8 +380,8 @@ CubeModel Backdrop(TypeMap map) {
       if (underFloor) continue;
       m.Set(x, -1, z, Noise(x, 0, z, 21) < 0.4f ? Mix(p.farGround, p.topAlt, 0.5f) : p.farGround, 0.05f);
       if (z < 30) continue;
-      const float ridge = 2.5f + 2.5f * std::sin(x * 0.21f + static_cast<int>(map)) + 1.5f * std::sin(x * 0.57f + 1.3f) +
-                          (z - 30) * 0.7f;
+      const float ridge = 2.5f + 2.5f * std::sin(x * 0.21f + static_cast<int>(map)) +
+                          1.5f * std::sin(x * 0.57f + 1.3f) + (z - 30) * 0.7f;
       const int h = std::max(0, static_cast<int>(ridge));
       const float haze = 0.35f + 0.3f * (z - 30) / 14.0f;
       for (int y = 0; y < h; ++y) {
@@ -389,7 +395,7 @@ CubeModel Backdrop(TypeMap map) {
 // --- cliffs --------------------------------------------------------------------------------
 
 constexpr float kCliffTop = 2.5f;
-constexpr float kCliffEdge = 3.25f;   // |x| of the top edge; the home mark is 0.25 behind it
+constexpr float kCliffEdge = 3.25f;  // |x| of the top edge; the home mark is 0.25 behind it
 constexpr float kCliffBack = 7.0f;
 constexpr float kCliffHalfDepth = 1.5f;
 
@@ -429,9 +435,9 @@ CubeModel WinterCliff(float side) {
       const int top = m.ToCell(h);
       for (int iy = 0; iy <= top; ++iy) {
         uint32_t c = (iy % 3 == 0) ? 0xA9BCCE : 0xC3D2E0;
-        if (Noise(ix, iy, iz, 43) < 0.14f) c = 0x84C4E4;        // ice streaks
+        if (Noise(ix, iy, iz, 43) < 0.14f) c = 0x84C4E4;         // ice streaks
         if (Noise(ix / 2, iy / 3, iz, 45) < 0.1f) c = 0x7F8D9C;  // rock showing through
-        if (iy >= top - 1) c = 0xFFFFFF;                      // snow on top
+        if (iy >= top - 1) c = 0xFFFFFF;                         // snow on top
         m.Set(side > 0 ? ix : -ix - 1, iy, iz, c, 0.04f);
       }
     }
@@ -447,7 +453,8 @@ CubeModel TrapUp(TypeMap map) {
   for (float zc : {-1.65f, 1.65f}) m.FillSolid({-0.1f, 0, zc - 0.1f}, {0.1f, 2.0f, zc + 0.1f}, p.post);
   m.FillSolid({-0.1f, 1.9f, -1.75f}, {0.1f, 2.0f, 1.75f}, p.post);
   // The bar: warning stripes every 0.3.
-  m.Fill({-0.1f, 1.5f, -1.5f}, {0.1f, 1.7f, 1.5f}, [&](int, int, int z) { return ((z + 100) / 3) % 2 ? p.postAlt : 0xF4F4F4; });
+  m.Fill({-0.1f, 1.5f, -1.5f}, {0.1f, 1.7f, 1.5f},
+         [&](int, int, int z) { return ((z + 100) / 3) % 2 ? p.postAlt : 0xF4F4F4; });
   // Spikes out of the front, the back and the bottom.
   for (int iz = -14; iz <= 14; iz += 3) {
     m.Set(-2, 16, iz, 0xB8BEC6, 0.02f);
@@ -477,7 +484,8 @@ CubeModel TrapDown(TypeMap map) {
 // --- the prefab and the files ------------------------------------------------------------
 
 ordered_json MeshObject(const std::string& id, const std::string& name, const std::string& mesh) {
-  return {{"id", id}, {"name", name}, {"components", ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}}})}};
+  return {
+      {"id", id}, {"name", name}, {"components", ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}}})}};
 }
 
 ordered_json StaticBox(const std::string& name, vd::Vec3 centre, vd::Vec3 size) {
@@ -495,11 +503,12 @@ ordered_json StagePrefab(TypeMap map) {
   ordered_json cliffs = MeshObject("cliffs", "Cliffs", StageMeshPath(map, "Cliffs"));
   cliffs["active"] = false;
   const float mid = (kCliffEdge + kCliffBack) * 0.5f + 0.3f, width = kCliffBack - kCliffEdge - 0.6f;
-  cliffs["children"] = ordered_json::array({StaticBox("LedgeLeft", {-mid, kCliffTop * 0.5f, 0}, {width, kCliffTop, 3}),
-                                            StaticBox("LedgeRight", {mid, kCliffTop * 0.5f, 0}, {width, kCliffTop, 3})});
-  ordered_json children = ordered_json::array({std::move(ground), MeshObject("props", "Props", StageMeshPath(map, "Props")),
-                                               MeshObject("backdrop", "Backdrop", StageMeshPath(map, "Backdrop")),
-                                               std::move(cliffs)});
+  cliffs["children"] =
+      ordered_json::array({StaticBox("LedgeLeft", {-mid, kCliffTop * 0.5f, 0}, {width, kCliffTop, 3}),
+                           StaticBox("LedgeRight", {mid, kCliffTop * 0.5f, 0}, {width, kCliffTop, 3})});
+  ordered_json children =
+      ordered_json::array({std::move(ground), MeshObject("props", "Props", StageMeshPath(map, "Props")),
+                           MeshObject("backdrop", "Backdrop", StageMeshPath(map, "Backdrop")), std::move(cliffs)});
   if (map == TypeMap::Forest_Winter) {
     for (const char* side : {"L", "R"}) {
       ordered_json wall = MeshObject(std::string("winterCliff") + side, std::string("WinterCliff") + side,

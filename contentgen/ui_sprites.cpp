@@ -102,7 +102,8 @@ UiSprite Ribbon(std::string name, Color face, Color fold) {
   Canvas c(static_cast<int>(w), static_cast<int>(h + T + B));
   float top = T, tailTop = T + h * 0.3f, tailBottom = T + h + 12, notch = T + h * 0.78f;
   Sdf leftTail = Polygon({{0, tailTop}, {tail + 8, tailTop}, {tail + 8, tailBottom}, {0, tailBottom}, {18, notch}});
-  Sdf rightTail = Polygon({{w, tailTop}, {w - tail - 8, tailTop}, {w - tail - 8, tailBottom}, {w, tailBottom}, {w - 18, notch}});
+  Sdf rightTail =
+      Polygon({{w, tailTop}, {w - tail - 8, tailTop}, {w - tail - 8, tailBottom}, {w, tailBottom}, {w - 18, notch}});
   Sdf bandShape = Box({w / 2, top + h / 2 - 6}, {w / 2 - 24, h / 2 - 6}, 18);
   Sdf all = Union({leftTail, rightTail, bandShape});
   c.Shadow(all, {0, 8}, 12, WithAlpha(kInk, 0.3f));
@@ -110,8 +111,10 @@ UiSprite Ribbon(std::string name, Color face, Color fold) {
   c.Fill(leftTail, VerticalGradient(tailTop, fold, tailBottom, Shade(fold, 0.8f)));
   c.Fill(rightTail, VerticalGradient(tailTop, fold, tailBottom, Shade(fold, 0.8f)));
   // The fold where the band turns behind itself.
-  c.Fill(Polygon({{tail - 16, tailBottom - 12}, {tail + 8, tailBottom - 12}, {tail + 8, tailBottom + 2}}), Shade(fold, 0.6f));
-  c.Fill(Polygon({{w - tail + 16, tailBottom - 12}, {w - tail - 8, tailBottom - 12}, {w - tail - 8, tailBottom + 2}}), Shade(fold, 0.6f));
+  c.Fill(Polygon({{tail - 16, tailBottom - 12}, {tail + 8, tailBottom - 12}, {tail + 8, tailBottom + 2}}),
+         Shade(fold, 0.6f));
+  c.Fill(Polygon({{w - tail + 16, tailBottom - 12}, {w - tail - 8, tailBottom - 12}, {w - tail - 8, tailBottom + 2}}),
+         Shade(fold, 0.6f));
   c.Fill(bandShape, VerticalGradient(top, Tint(face, 0.2f), top + h, Shade(face, 0.9f)));
   c.Fill(Box({w / 2, top + 26}, {w / 2 - 44, 10}, 10), WithAlpha(kWhite, 0.24f));
   return Make(std::move(name), "panels", c, {tail + 4, B + 40, tail + 4, T + 40}, {0, B, 0, T});
@@ -195,7 +198,8 @@ Sdf Rounded(std::vector<Vec2> pts, float r) { return Offset(Offset(Polygon(std::
 
 Sdf GearShape() {
   std::vector<Sdf> parts = {Circle(kMid, 40)};
-  for (int i = 0; i < 8; ++i) parts.push_back(Rotate(Box(kMid - Vec2(0, 44), {10, 14}, 4), kMid, 45.0f * static_cast<float>(i)));
+  for (int i = 0; i < 8; ++i)
+    parts.push_back(Rotate(Box(kMid - Vec2(0, 44), {10, 14}, 4), kMid, 45.0f * static_cast<float>(i)));
   return Subtract(Union(std::move(parts)), Circle(kMid, 17));
 }
 
@@ -234,7 +238,8 @@ Sdf HomeShape() {
 }
 
 Sdf MusicShape() {
-  Sdf heads = Union(Rotate(Ellipse({40, 98}, {17, 12}), {40, 98}, -20), Rotate(Ellipse({94, 86}, {17, 12}), {94, 86}, -20));
+  Sdf heads =
+      Union(Rotate(Ellipse({40, 98}, {17, 12}), {40, 98}, -20), Rotate(Ellipse({94, 86}, {17, 12}), {94, 86}, -20));
   Sdf stems = Union(Box({53, 60}, {5, 38}, 2), Box({107, 48}, {5, 38}, 2));
   Sdf beam = Polygon({{48, 16}, {112, 6}, {112, 28}, {48, 38}});
   return Union({heads, stems, beam});
@@ -258,7 +263,8 @@ Sdf VibrationShape() {
 
 Sdf HandShape() {
   Sdf index = Capsule({52, 22}, {52, 74}, 12);
-  Sdf knuckles = Union({Capsule({72, 58}, {72, 80}, 11), Capsule({90, 62}, {90, 82}, 10), Capsule({106, 70}, {106, 86}, 9)});
+  Sdf knuckles =
+      Union({Capsule({72, 58}, {72, 80}, 11), Capsule({90, 62}, {90, 82}, 10), Capsule({106, 70}, {106, 86}, 9)});
   Sdf palm = Box({76, 94}, {32, 24}, 16);
   Sdf thumb = Capsule({28, 76}, {48, 98}, 11);
   return Union({index, knuckles, palm, thumb});
@@ -271,7 +277,8 @@ UiSprite CoinGlyph() {
     c.Fill(Circle(kMid - Vec2(0, 3), 50), VerticalGradient(14, Tint(Hex(pal::kCoin), 0.35f), 114, Hex(pal::kCoin)));
     c.Stroke(Circle(kMid - Vec2(0, 3), 37), 5, Shade(Hex(pal::kCoinEdge), 1.02f));
     c.Fill(Box(kMid - Vec2(0, 3), {9, 24}, 9), Hex(pal::kCoinEdge));
-    c.Fill(Intersect(Circle(kMid - Vec2(0, 3), 50), Rotate(Ellipse({44, 38}, {26, 12}), {44, 38}, -35)), WithAlpha(kWhite, 0.55f));
+    c.Fill(Intersect(Circle(kMid - Vec2(0, 3), 50), Rotate(Ellipse({44, 38}, {26, 12}), {44, 38}, -35)),
+           WithAlpha(kWhite, 0.55f));
   });
 }
 
@@ -291,7 +298,8 @@ UiSprite LockGlyph() {
 UiSprite GiftGlyph() {
   Sdf box = Box({64, 86}, {42, 32}, 8);
   Sdf lid = Box({64, 52}, {50, 13}, 6);
-  Sdf bow = Union({Rotate(Ellipse({46, 30}, {18, 12}), {46, 30}, -25), Rotate(Ellipse({82, 30}, {18, 12}), {82, 30}, 25), Circle({64, 36}, 9)});
+  Sdf bow = Union({Rotate(Ellipse({46, 30}, {18, 12}), {46, 30}, -25),
+                   Rotate(Ellipse({82, 30}, {18, 12}), {82, 30}, 25), Circle({64, 36}, 9)});
   Sdf all = Union({box, lid, bow});
   Color red = Hex(pal::kDanger), gold = Hex(pal::kCoin);
   return InkedGlyph("glyph_gift", all, [&](Canvas& c) {
@@ -299,7 +307,8 @@ UiSprite GiftGlyph() {
     c.Fill(lid, VerticalGradient(39, Tint(red, 0.2f), 65, Shade(red, 0.9f)));
     c.Fill(Union(Box({64, 86}, {9, 32}, 0), Box({64, 52}, {9, 13}, 0)), gold);
     c.Fill(bow, gold);
-    c.Fill(Union(Rotate(Ellipse({46, 30}, {8, 5}), {46, 30}, -25), Rotate(Ellipse({82, 30}, {8, 5}), {82, 30}, 25)), Hex(pal::kCoinEdge));
+    c.Fill(Union(Rotate(Ellipse({46, 30}, {8, 5}), {46, 30}, -25), Rotate(Ellipse({82, 30}, {8, 5}), {82, 30}, 25)),
+           Hex(pal::kCoinEdge));
   });
 }
 
@@ -438,7 +447,8 @@ UiSprite Sky() {
 // it dims the scene behind a modal panel and draws the eye to its middle.
 UiSprite Dim() {
   Canvas c(64, 112);
-  c.Fill([](Vec2) { return -1.0f; }, RadialGradient({32, 56}, 8, WithAlpha(kWhite, 0.82f), 64, WithAlpha(kWhite, 1.0f)));
+  c.Fill([](Vec2) { return -1.0f; },
+         RadialGradient({32, 56}, 8, WithAlpha(kWhite, 0.82f), 64, WithAlpha(kWhite, 1.0f)));
   UiSprite s = Make("dim", "backdrops", c);
   s.ownTexture = true;
   return s;

@@ -65,7 +65,7 @@ Sdf Polygon(std::vector<Vec2> v) {
       Vec2 e = v[j] - v[i], w = p - v[i];
       Vec2 b = w - e * Saturate(glm::dot(w, e) / std::max(glm::dot(e, e), 1e-12f));
       d = std::min(d, glm::dot(b, b));
-      bool c0 = p.y >= v[i].y, c1 = p.y < v[j].y, c2 = e.x * w.y > e.y * w.x;
+      bool c0 = p.y >= v[i].y, c1 = p.y<v[j].y, c2 = e.x * w.y> e.y * w.x;
       if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) s = -s;
     }
     return s * std::sqrt(d);
@@ -129,8 +129,8 @@ Sdf Wedge(Vec2 c, float a0, float a1) {
   Vec2 d0(std::cos(r0), std::sin(r0)), d1(std::cos(r1), std::sin(r1));
   return [c, d0, d1](Vec2 p) {
     Vec2 q(p.x - c.x, c.y - p.y);
-    float left0 = d0.x * q.y - d0.y * q.x;   // > 0: counter-clockwise of the first ray
-    float left1 = d1.x * q.y - d1.y * q.x;   // < 0: clockwise of the second
+    float left0 = d0.x * q.y - d0.y * q.x;  // > 0: counter-clockwise of the first ray
+    float left1 = d1.x * q.y - d1.y * q.x;  // < 0: clockwise of the second
     return std::max(-left0, left1);
   };
 }

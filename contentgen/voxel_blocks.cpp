@@ -38,9 +38,8 @@ Blocks Pack(const std::vector<int>& cubes, const std::vector<Cell>& cells, const
   static constexpr std::array<Cell, 7> kSizes = {Cell{2, 2, 2}, Cell{2, 2, 1}, Cell{2, 1, 2}, Cell{1, 2, 2},
                                                  Cell{2, 1, 1}, Cell{1, 2, 1}, Cell{1, 1, 2}};
   std::vector<int> order = cubes;
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return before(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)]);
-  });
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return before(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)]); });
   std::map<int, bool> taken;
   for (int c : cubes) taken[c] = false;
   Blocks blocks;
@@ -127,12 +126,12 @@ nlohmann::ordered_json BlockedCubes(const std::vector<std::vector<int>>& blocks,
       members.push_back(std::move(cubes[static_cast<size_t>(i)]));
     }
     const double mass = std::round(cubeMass * static_cast<double>(members.size()) * 1e6) / 1e6;
-    children.push_back({{"id", fmt::format("b{}", k)},
-                        {"name", "Block"},
-                        {"layer", voxelLayer},
-                        {"components",
-                         {{{"type", "RigidBody"}, {"enabled", false}, {"mass", mass}, {"mergeBoxes", true}}}},
-                        {"children", std::move(members)}});
+    children.push_back(
+        {{"id", fmt::format("b{}", k)},
+         {"name", "Block"},
+         {"layer", voxelLayer},
+         {"components", {{{"type", "RigidBody"}, {"enabled", false}, {"mass", mass}, {"mergeBoxes", true}}}},
+         {"children", std::move(members)}});
   }
   for (size_t i = 0; i < cubes.size(); ++i) {
     if (!inBlock[i]) children.push_back(std::move(cubes[i]));

@@ -29,7 +29,8 @@ bool Contains(const Shape& s, Cell c) {
       const vd::Vec3 d = (p - s.a) / s.b;
       return glm::dot(d, d) <= 1.0f;
     }
-    case ShapeKind::Rod: return SegmentDistance(p, s.a, s.b) <= s.radius;
+    case ShapeKind::Rod:
+      return SegmentDistance(p, s.a, s.b) <= s.radius;
   }
   return false;
 }
@@ -37,8 +38,12 @@ bool Contains(const Shape& s, Cell c) {
 void Bounds(const Shape& s, Cell& lo, Cell& hi) {
   vd::Vec3 a, b;
   switch (s.kind) {
-    case ShapeKind::Box: a = glm::min(s.a, s.b), b = glm::max(s.a, s.b); break;
-    case ShapeKind::Ball: a = s.a - s.b, b = s.a + s.b; break;
+    case ShapeKind::Box:
+      a = glm::min(s.a, s.b), b = glm::max(s.a, s.b);
+      break;
+    case ShapeKind::Ball:
+      a = s.a - s.b, b = s.a + s.b;
+      break;
     case ShapeKind::Rod:
       a = glm::min(s.a, s.b) - s.radius, b = glm::max(s.a, s.b) + s.radius;
       break;
@@ -75,10 +80,17 @@ int MaterialAt(const Shape& s, Cell c) {
   if (s.material2 < 0 || s.pattern == Pattern::Solid) return s.material;
   int v = 0;
   switch (s.pattern) {
-    case Pattern::Solid: break;
-    case Pattern::Checker: v = Parity(c.x, s.period) ^ Parity(c.y, s.period) ^ Parity(c.z, s.period); break;
-    case Pattern::Rows: v = Parity(c.y, s.period); break;
-    case Pattern::Columns: v = Parity(c.x, s.period); break;
+    case Pattern::Solid:
+      break;
+    case Pattern::Checker:
+      v = Parity(c.x, s.period) ^ Parity(c.y, s.period) ^ Parity(c.z, s.period);
+      break;
+    case Pattern::Rows:
+      v = Parity(c.y, s.period);
+      break;
+    case Pattern::Columns:
+      v = Parity(c.x, s.period);
+      break;
   }
   return v ? s.material2 : s.material;
 }
@@ -190,7 +202,9 @@ int VoxelGrid::ApplyOnce(const Shape& s) {
           case ShapeOp::Paint:
             if (slot.filled) slot.material = MaterialAt(s, c);
             break;
-          case ShapeOp::Carve: slot = Slot{}; break;
+          case ShapeOp::Carve:
+            slot = Slot{};
+            break;
         }
       }
   return dropped;

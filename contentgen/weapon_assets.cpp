@@ -132,7 +132,8 @@ std::vector<Piece> Pieces(const CubeModel& m) {
   const Vec3 size = b.Size();
   const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
   std::vector<WeaponCell> sorted = m.cells;
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const WeaponCell& a, const WeaponCell& c) { return a.cell[axis] < c.cell[axis]; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const WeaponCell& a, const WeaponCell& c) { return a.cell[axis] < c.cell[axis]; });
   const size_t count = 2;
   std::vector<Piece> out;
   size_t from = 0;
@@ -221,14 +222,16 @@ ordered_json ModelChildren(const CubeModel& m, const std::string& id, const std:
   ordered_json mainComponents = ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", base + ".json"}}});
   if (triggersOnMain)
     for (auto& h : m.hits) mainComponents.push_back(BoxTrigger(h));
-  ordered_json main = {{"id", id + "_main"}, {"name", "Main"}, {"layer", game::layers::kWeapon},
-                       {"transform", {{"rotation", rotation}}}, {"components", mainComponents}};
+  ordered_json main = {{"id", id + "_main"},
+                       {"name", "Main"},
+                       {"layer", game::layers::kWeapon},
+                       {"transform", {{"rotation", rotation}}},
+                       {"components", mainComponents}};
   if (!GlowCells(m, true).empty()) {
     main["children"] = ordered_json::array({{{"name", "Glow"},
-                                             {"components",
-                                              ordered_json::array({{{"type", "MeshRenderer"},
-                                                                    {"mesh", base + "_glow.json"},
-                                                                    {"material", kGlowMaterial}}})}}});
+                                             {"components", ordered_json::array({{{"type", "MeshRenderer"},
+                                                                                  {"mesh", base + "_glow.json"},
+                                                                                  {"material", kGlowMaterial}}})}}});
   }
   // Broken sits at the model's middle, where its burst of sparks starts.
   const Vec3 middle = glm::round(m.Bounds().Center() / kWeaponCell) * kWeaponCell;
@@ -236,14 +239,14 @@ ordered_json ModelChildren(const CubeModel& m, const std::string& id, const std:
   const auto parts = Pieces(m);
   for (size_t k = 0; k < parts.size(); ++k) {
     const Piece& p = parts[k];
-    pieces.push_back({{"layer", game::layers::kDebris},
-                      {"transform", {{"position", V3(p.centre - middle)}}},
-                      {"components",
-                       ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", fmt::format("{}_p{}.json", base, k)}},
-                                            {{"type", "BoxCollider"},
-                                             {"center", V3(p.bounds.Center() - p.centre)},
-                                             {"size", V3(glm::max(p.bounds.Size() * 0.9f, Vec3(0.03f)))}},
-                                            {{"type", "RigidBody"}, {"mass", kPieceMass}, {"angularDrag", 0.3}}})}});
+    pieces.push_back(
+        {{"layer", game::layers::kDebris},
+         {"transform", {{"position", V3(p.centre - middle)}}},
+         {"components", ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", fmt::format("{}_p{}.json", base, k)}},
+                                             {{"type", "BoxCollider"},
+                                              {"center", V3(p.bounds.Center() - p.centre)},
+                                              {"size", V3(glm::max(p.bounds.Size() * 0.9f, Vec3(0.03f)))}},
+                                             {{"type", "RigidBody"}, {"mass", kPieceMass}, {"angularDrag", 0.3}}})}});
   }
   ordered_json broken = {{"id", id + "_broken"},
                          {"name", "Broken"},
@@ -256,10 +259,14 @@ ordered_json ModelChildren(const CubeModel& m, const std::string& id, const std:
 
 const char* KindType(WeaponKind k) {
   switch (k) {
-    case WeaponKind::Sword: return "Sword";
-    case WeaponKind::Shield: return "Shield";
-    case WeaponKind::Bow: return "Bow";
-    case WeaponKind::Gun: return "Gun";
+    case WeaponKind::Sword:
+      return "Sword";
+    case WeaponKind::Shield:
+      return "Shield";
+    case WeaponKind::Bow:
+      return "Bow";
+    case WeaponKind::Gun:
+      return "Gun";
   }
   return "Sword";
 }
@@ -281,10 +288,11 @@ ordered_json HandObject(const WeaponSetDesign& set, const HandWeapon& w, bool le
   ordered_json children = ModelChildren(w.model, id, Base(set.name, left), !shield, back);
   if (w.kind == WeaponKind::Gun) {
     weapon["_shotEffect"] = id + "_shot";
-    children.push_back({{"id", id + "_shot"},
-                        {"name", "ShotEffect"},
-                        {"transform", {{"position", V3(ToLocal(back, w.muzzle))}}},
-                        {"components", ordered_json::array({ParticleBurst(FromHex(0xFFD24A), 18, 3.0f, 0.09f, 0.25f)})}});
+    children.push_back(
+        {{"id", id + "_shot"},
+         {"name", "ShotEffect"},
+         {"transform", {{"position", V3(ToLocal(back, w.muzzle))}}},
+         {"components", ordered_json::array({ParticleBurst(FromHex(0xFFD24A), 18, 3.0f, 0.09f, 0.25f)})}});
   }
   if (launcher && w.bullet) {
     const std::string bid = id + "_bullet";
@@ -295,13 +303,12 @@ ordered_json HandObject(const WeaponSetDesign& set, const HandWeapon& w, bool le
          {"tag", "Weapon"},
          {"layer", game::layers::kWeapon},
          {"active", false},
-         {"components",
-          ordered_json::array({{{"type", "RigidBody"}, {"mass", 0.1}, {"isKinematic", true}},
-                               {{"type", "Bullet"},
-                                {"_speed", w.bullet->speed},
-                                {"_mainRender", bid + "_main"},
-                                {"_breakRender", bid + "_broken"},
-                                {"_breakEffect", bid + "_broken"}}})},
+         {"components", ordered_json::array({{{"type", "RigidBody"}, {"mass", 0.1}, {"isKinematic", true}},
+                                             {{"type", "Bullet"},
+                                              {"_speed", w.bullet->speed},
+                                              {"_mainRender", bid + "_main"},
+                                              {"_breakRender", bid + "_broken"},
+                                              {"_breakEffect", bid + "_broken"}}})},
          {"children", ModelChildren(w.bullet->model, bid, Base(set.name, left, "bullet"), true, back)}});
   }
   components.push_back(std::move(weapon));
@@ -392,14 +399,13 @@ ordered_json DisplayObjects(const WeaponSetDesign& set, const std::string& prefi
                        {{"position", V3((p.offset - b.Center()) * scale)},
                         {"rotation", ordered_json::array({0, 0, p.angle})},
                         {"scale", ordered_json::array({Round4(scale), Round4(scale), Round4(scale)})}}},
-                      {"components",
-                       ordered_json::array({{{"type", "Weapon"}}, {{"type", "MeshRenderer"}, {"mesh", base + ".json"}}})}};
+                      {"components", ordered_json::array({{{"type", "Weapon"}},
+                                                          {{"type", "MeshRenderer"}, {"mesh", base + ".json"}}})}};
     if (!GlowCells(ModelOf(p), true).empty()) {
       o["children"] = ordered_json::array({{{"name", "Glow"},
-                                            {"components",
-                                             ordered_json::array({{{"type", "MeshRenderer"},
-                                                                   {"mesh", base + "_glow.json"},
-                                                                   {"material", kGlowMaterial}}})}}});
+                                            {"components", ordered_json::array({{{"type", "MeshRenderer"},
+                                                                                 {"mesh", base + "_glow.json"},
+                                                                                 {"material", kGlowMaterial}}})}}});
     }
     ids.push_back(id);
     out.push_back(std::move(o));
@@ -434,11 +440,13 @@ ordered_json PreviewPrefab() {
 ordered_json PickupPrefab() {
   ordered_json bonus, models = ordered_json::array();
   DisplayDict("m", 0.9f, bonus, models);
-  ordered_json holder = {{"name", "Models"}, {"transform", {{"position", {0, 0.3, 0}}}}, {"children", std::move(models)}};
+  ordered_json holder = {
+      {"name", "Models"}, {"transform", {{"position", {0, 0.3, 0}}}}, {"children", std::move(models)}};
   auto cube = [](const char* name, Vec3 at, Vec3 size, const char* color) {
-    return ordered_json{{"name", name},
-                        {"transform", {{"position", V3(at)}, {"scale", V3(size)}}},
-                        {"components", ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"color", color}}})}};
+    return ordered_json{
+        {"name", name},
+        {"transform", {{"position", V3(at)}, {"scale", V3(size)}}},
+        {"components", ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"color", color}}})}};
   };
   // A glowing frame around the models, so that the pick-up reads from far down the lane.
   ordered_json frame = ordered_json::array();
@@ -450,8 +458,9 @@ ordered_json PickupPrefab() {
            {{"id", "pickup"},
             {"name", "WeaponPickup"},
             {"components",
-             ordered_json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 0.3, 0}}, {"size", {1.3, 1.4, 0.8}}},
-                                  std::move(bonus)})},
+             ordered_json::array(
+                 {{{"type", "BoxCollider"}, {"isTrigger", true}, {"center", {0, 0.3, 0}}, {"size", {1.3, 1.4, 0.8}}},
+                  std::move(bonus)})},
             {"children", std::move(frame)}}}};
 }
 
@@ -465,14 +474,16 @@ void TurnedCells(const Placement& p, std::vector<Vec3>& centres, std::vector<vd:
   std::map<Key, Rgba> source;
   for (auto& c : m.cells) source[{c.cell.x, c.cell.y, c.cell.z}] = c.color;
   const HitBox b = m.Bounds();
-  const float reach = glm::length(vd::Vec2(std::max(std::abs(b.lo.x), std::abs(b.hi.x)), std::max(std::abs(b.lo.y), std::abs(b.hi.y))));
+  const float reach =
+      glm::length(vd::Vec2(std::max(std::abs(b.lo.x), std::abs(b.hi.x)), std::max(std::abs(b.lo.y), std::abs(b.hi.y))));
   const int n = static_cast<int>(std::ceil(reach / kWeaponCell)) + 1;
   const glm::ivec3 shift(glm::round(p.offset / kWeaponCell));
   for (int x = -n; x <= n; ++x)
     for (int y = -n; y <= n; ++y) {
       const Vec3 back = Turn(Vec3(x, y, 0), -p.angle);
       const int sx = static_cast<int>(std::lround(back.x)), sy = static_cast<int>(std::lround(back.y));
-      for (int z = static_cast<int>(std::floor(b.lo.z / kWeaponCell)); z <= static_cast<int>(std::ceil(b.hi.z / kWeaponCell)); ++z) {
+      for (int z = static_cast<int>(std::floor(b.lo.z / kWeaponCell));
+           z <= static_cast<int>(std::ceil(b.hi.z / kWeaponCell)); ++z) {
         auto it = source.find({sx, sy, z});
         if (it == source.end()) continue;
         centres.push_back(Vec3(x + shift.x, y + shift.y, z + shift.z) * kWeaponCell);
@@ -518,10 +529,12 @@ nlohmann::ordered_json WeaponHandJson(bool left) {
     values.push_back({{"Weapons", ordered_json::array({object["id"]})}});
     children.push_back(std::move(object));
   }
-  return {{"id", left ? "containL" : "containR"},
-          {"name", "Weapons"},
-          {"components", ordered_json::array({{{"type", "WeaponContain"}, {"_weaponDict", {{"keyData", keys}, {"valueData", values}}}}})},
-          {"children", std::move(children)}};
+  return {
+      {"id", left ? "containL" : "containR"},
+      {"name", "Weapons"},
+      {"components",
+       ordered_json::array({{{"type", "WeaponContain"}, {"_weaponDict", {{"keyData", keys}, {"valueData", values}}}}})},
+      {"children", std::move(children)}};
 }
 
 nlohmann::ordered_json CharacterWeaponJson() {
@@ -560,8 +573,9 @@ Image RenderWeaponIcon(const WeaponSetDesign& set, int size) {
 
 bool WriteWeaponAssets(const std::string& outDir) {
   const fs::path out(outDir);
-  bool ok = WriteFile(out / kGlowMaterial,
-                      ordered_json({{"type", "Material"}, {"shader", "Unlit"}, {"_BaseColor", {1, 1, 1, 1}}}).dump(1) + "\n");
+  bool ok =
+      WriteFile(out / kGlowMaterial,
+                ordered_json({{"type", "Material"}, {"shader", "Unlit"}, {"_BaseColor", {1, 1, 1, 1}}}).dump(1) + "\n");
   for (const WeaponSetDesign& set : AllWeaponSets()) {
     std::vector<MeshFile> meshes;
     for (bool left : {false, true}) {

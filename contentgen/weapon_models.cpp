@@ -195,15 +195,15 @@ struct PistolLook {
 };
 HandWeapon Pistol(const PistolLook& p, BulletDesign bullet, bool cylinder) {
   Builder b;
-  b.Box({-4, -3, -1}, {-2, p.length, 1}, p.slide, true);    // slide and barrel
+  b.Box({-4, -3, -1}, {-2, p.length, 1}, p.slide, true);  // slide and barrel
   for (int x = -1; x <= 4; ++x) {
-    const int back = (x + 1) / 3;                           // the grip slants back
+    const int back = (x + 1) / 3;  // the grip slants back
     b.Box({x, -3 - back, -1}, {x, -1 - back, 1}, x <= 0 ? p.frame : p.grip);
   }
   b.Box({-1, 1, 0}, {0, 1, 0}, p.frame).Box({0, 0, 0}, {0, 0, 0}, p.frame);  // trigger guard
-  b.Paint({-3, p.length, 0}, {-3, p.length, 0}, kBlack);     // the bore
-  b.Paint({-4, -3, -1}, {-4, -2, 1}, p.detail);              // rear sight
-  b.Box({-5, p.length - 1, 0}, {-5, p.length - 1, 0}, p.detail);  // front sight
+  b.Paint({-3, p.length, 0}, {-3, p.length, 0}, kBlack);                     // the bore
+  b.Paint({-4, -3, -1}, {-4, -2, 1}, p.detail);                              // rear sight
+  b.Box({-5, p.length - 1, 0}, {-5, p.length - 1, 0}, p.detail);             // front sight
   if (cylinder) {
     b.Box({-5, 0, -2}, {-1, 3, 2}, p.detail);
     b.Carve({-5, 0, -2}, {-5, 3, -2}).Carve({-5, 0, 2}, {-5, 3, 2});
@@ -419,7 +419,8 @@ HandWeapon ChakramR() {
   b.DiskXY(c, 5.5f, 0, 0, kGoldDark, false, 4.9f);
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 3.14159f / 4.0f + 0.39f;
-    const ivec3 s(static_cast<int>(std::round(c.x + 6.6f * std::cos(a))), static_cast<int>(std::round(c.y + 6.6f * std::sin(a))), 0);
+    const ivec3 s(static_cast<int>(std::round(c.x + 6.6f * std::cos(a))),
+                  static_cast<int>(std::round(c.y + 6.6f * std::sin(a))), 0);
     if (s.y <= 1) continue;  // not into the fist
     b.Box(s, s, kSteelEdge);
   }
@@ -510,11 +511,11 @@ HandWeapon HammerR() {
 
 HandWeapon MusketR() {
   Builder b;
-  b.Box({-2, -1, 0}, {-2, 27, 0}, kIron, true);              // barrel
-  b.Box({-1, 0, 0}, {-1, 17, 0}, kWood);                      // fore-stock
-  b.Box({-2, -10, -1}, {1, -1, 1}, kWood);                    // stock along the forearm
-  b.Box({0, -10, -1}, {3, -7, 1}, kWoodDark);                 // butt
-  b.Box({-3, -2, 0}, {-3, 0, 0}, kSteelDark);                 // lock and hammer
+  b.Box({-2, -1, 0}, {-2, 27, 0}, kIron, true);  // barrel
+  b.Box({-1, 0, 0}, {-1, 17, 0}, kWood);         // fore-stock
+  b.Box({-2, -10, -1}, {1, -1, 1}, kWood);       // stock along the forearm
+  b.Box({0, -10, -1}, {3, -7, 1}, kWoodDark);    // butt
+  b.Box({-3, -2, 0}, {-3, 0, 0}, kSteelDark);    // lock and hammer
   b.Paint({-2, 27, 0}, {-2, 27, 0}, kBlack);
   for (int y : {6, 14}) b.Paint({-1, y, 0}, {-1, y, 0}, kGold);
   HandWeapon w{WeaponKind::Gun, b.Done(), Slug(-2, 23, 3, kGrey, false, 30, 1), Vec3(-2, 28, 0) * kWeaponCell};
@@ -523,10 +524,10 @@ HandWeapon MusketR() {
 
 HandWeapon ChainsawR() {
   Builder b;
-  b.Box({-3, -2, -2}, {3, 5, 2}, kOrange);                    // motor
+  b.Box({-3, -2, -2}, {3, 5, 2}, kOrange);  // motor
   b.Paint({-3, 1, -2}, {3, 3, 2}, kBlack);
-  b.Box({-4, -1, 0}, {-4, 4, 0}, kBlack);                     // top handle
-  b.Box({-1, 6, 0}, {1, 23, 0}, kGrey, true);                 // guide bar
+  b.Box({-4, -1, 0}, {-4, 4, 0}, kBlack);      // top handle
+  b.Box({-1, 6, 0}, {1, 23, 0}, kGrey, true);  // guide bar
   for (int y = 6; y <= 23; y += 2) b.Box({-2, y, 0}, {-2, y, 0}, kBlack).Box({2, y + 1, 0}, {2, y + 1, 0}, kBlack);
   b.Box({0, 24, 0}, {0, 24, 0}, kGrey);
   return Melee(b);
@@ -551,9 +552,9 @@ HandWeapon BlasterR() {
   for (int y : {3, 5, 7}) b.Glow({-6, y, -2}, {-6, y, 2}, 0x7CFF5A);
   b.Box({-4, 11, -1}, {-2, 12, 1}, kIron);
   b.Paint({-3, 12, 0}, {-3, 12, 0}, 0x7CFF5A, true);
-  b.Box({0, -3, -1}, {3, -1, 1}, kIron);                      // grip
+  b.Box({0, -3, -1}, {3, -1, 1}, kIron);  // grip
   b.Box({-1, -2, -1}, {1, 1, 1}, kWhite);
-  b.Box({-6, -3, 0}, {-6, 0, 0}, kPurple);                    // sight
+  b.Box({-6, -3, 0}, {-6, 0, 0}, kPurple);  // sight
   Builder orb;
   orb.Ball({-3, 8, 0}, 1.6f, 0x7CFF5A);
   orb.Paint({-5, 6, -2}, {-1, 10, 2}, 0x7CFF5A, true);
@@ -600,22 +601,33 @@ WeaponSetDesign DesignWeaponSet(game::TypeWeapon type) {
   const BulletDesign pistolShot = Slug(-3, 6, 4, 0xFFE066, true, 26, 1);
   const BulletDesign revolverShot = Slug(-3, 7, 3, kBronze, false, 26, 1);
   switch (type) {
-    case TypeWeapon::Sword: d.right = SwordR(); break;
-    case TypeWeapon::Spair: d.right = SpearR(kWood, kSteel, kSteelDark, 24, -8); break;
-    case TypeWeapon::Lance: d.right = LanceR(); break;
-    case TypeWeapon::Axe: d.right = AxeR(); break;
+    case TypeWeapon::Sword:
+      d.right = SwordR();
+      break;
+    case TypeWeapon::Spair:
+      d.right = SpearR(kWood, kSteel, kSteelDark, 24, -8);
+      break;
+    case TypeWeapon::Lance:
+      d.right = LanceR();
+      break;
+    case TypeWeapon::Axe:
+      d.right = AxeR();
+      break;
     case TypeWeapon::Axe_Pair:
       d.right = HatchetR(kRed, kSteelDark, kSteelEdge);
       d.left = d.right;
       break;
     case TypeWeapon::Axe_Shield:
       d.right = BeardedAxeR();
-      d.left = ShieldOf(RoundShield(7.5f, kWood, kIron, kSteel).Paint({-8, -6, -3}, {-6, 10, -2}, kWoodDark)
-                            .Paint({-2, -6, -3}, {-2, 10, -2}, kWoodDark).Paint({4, -6, -3}, {4, 10, -2}, kWoodDark));
+      d.left = ShieldOf(RoundShield(7.5f, kWood, kIron, kSteel)
+                            .Paint({-8, -6, -3}, {-6, 10, -2}, kWoodDark)
+                            .Paint({-2, -6, -3}, {-2, 10, -2}, kWoodDark)
+                            .Paint({4, -6, -3}, {4, 10, -2}, kWoodDark));
       break;
     case TypeWeapon::Spair_Shield_1:
       d.right = SpearR(kWoodDark, kSteel, kBlue, 18, -6);
-      d.left = ShieldOf(RoundShield(6.5f, kBlue, kWhite, kWhite).Box({-1, -3, -3}, {1, 7, -3}, kWhite)
+      d.left = ShieldOf(RoundShield(6.5f, kBlue, kWhite, kWhite)
+                            .Box({-1, -3, -3}, {1, 7, -3}, kWhite)
                             .Box({-5, 1, -3}, {5, 3, -3}, kWhite));
       break;
     case TypeWeapon::Spair_Shield_2: {
@@ -630,7 +642,9 @@ WeaponSetDesign DesignWeaponSet(game::TypeWeapon type) {
       d.left = ShieldOf(s);
       break;
     }
-    case TypeWeapon::Mace: d.right = MaceR(kWoodDark, kSteelDark, kSteelEdge, 9, 3.2f); break;
+    case TypeWeapon::Mace:
+      d.right = MaceR(kWoodDark, kSteelDark, kSteelEdge, 9, 3.2f);
+      break;
     case TypeWeapon::Mace_Pair:
       d.right = MaceR(kLeather, kGold, kGoldDark, 7, 2.4f);
       d.left = d.right;
@@ -664,8 +678,12 @@ WeaponSetDesign DesignWeaponSet(game::TypeWeapon type) {
       d.left = ShieldOf(s);
       break;
     }
-    case TypeWeapon::Axe2: d.right = BattleAxeR(); break;
-    case TypeWeapon::Bow: d.left = BowL(); break;
+    case TypeWeapon::Axe2:
+      d.right = BattleAxeR();
+      break;
+    case TypeWeapon::Bow:
+      d.left = BowL();
+      break;
     case TypeWeapon::Darggers_Pair:
       d.right = DaggerR();
       d.left = d.right;
@@ -678,29 +696,51 @@ WeaponSetDesign DesignWeaponSet(game::TypeWeapon type) {
       d.right = JavelinR();
       d.left = d.right;
       break;
-    case TypeWeapon::Kunai: d.right = KunaiR(); break;
+    case TypeWeapon::Kunai:
+      d.right = KunaiR();
+      break;
     case TypeWeapon::Chakrum_Pair:
       d.right = ChakramR();
       d.left = d.right;
       break;
-    case TypeWeapon::Katana: d.right = KatanaR(); break;
-    case TypeWeapon::Flag: d.right = FlagR(); break;
-    case TypeWeapon::Baseball_Bat: d.right = BatR(); break;
-    case TypeWeapon::Stick: d.right = StaffR(); break;
+    case TypeWeapon::Katana:
+      d.right = KatanaR();
+      break;
+    case TypeWeapon::Flag:
+      d.right = FlagR();
+      break;
+    case TypeWeapon::Baseball_Bat:
+      d.right = BatR();
+      break;
+    case TypeWeapon::Stick:
+      d.right = StaffR();
+      break;
     case TypeWeapon::Double_Gun:
       d.right = Pistol({kBlack, kIron, kIron, kSteelDark, 8}, pistolShot, false);
       d.left = d.right;
       break;
-    case TypeWeapon::Flamberg: d.right = FlambergR(); break;
-    case TypeWeapon::Mjorling: d.right = HammerR(); break;
-    case TypeWeapon::Mushket: d.right = MusketR(); break;
+    case TypeWeapon::Flamberg:
+      d.right = FlambergR();
+      break;
+    case TypeWeapon::Mjorling:
+      d.right = HammerR();
+      break;
+    case TypeWeapon::Mushket:
+      d.right = MusketR();
+      break;
     case TypeWeapon::Revolvers:
       d.right = Pistol({kSteel, kSteelDark, kWood, kSteelDark, 9}, revolverShot, true);
       d.left = d.right;
       break;
-    case TypeWeapon::Sawchain: d.right = ChainsawR(); break;
-    case TypeWeapon::Jedi: d.right = EnergySwordR(); break;
-    case TypeWeapon::Plasmagun: d.right = BlasterR(); break;
+    case TypeWeapon::Sawchain:
+      d.right = ChainsawR();
+      break;
+    case TypeWeapon::Jedi:
+      d.right = EnergySwordR();
+      break;
+    case TypeWeapon::Plasmagun:
+      d.right = BlasterR();
+      break;
   }
   return d;
 }

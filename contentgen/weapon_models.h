@@ -55,8 +55,8 @@ struct CubeModel {
 };
 
 struct BulletDesign {
-  CubeModel model;     // in hand space, where it waits to be shot
-  float speed = 20;    // world units per second
+  CubeModel model;   // in hand space, where it waits to be shot
+  float speed = 20;  // world units per second
 };
 
 struct HandWeapon {

@@ -61,9 +61,7 @@ void Fail(std::string_view message) {
   std::abort();
 }
 
-std::string_view Text(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 std::filesystem::path Scratch(std::string_view tag) {
   auto it = Folders().find(tag);

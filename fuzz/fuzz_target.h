@@ -59,8 +59,7 @@ std::vector<std::filesystem::path> ProjectContent();
 
 }  // namespace fuzz
 
-#define VD_FUZZ_TARGET(name)                                                               \
-  static void VdFuzzTarget_##name(const uint8_t* data, size_t size);                       \
-  [[maybe_unused]] static const bool vd_fuzz_registered_##name =                           \
-      ::fuzz::Register(#name, &VdFuzzTarget_##name);                                       \
+#define VD_FUZZ_TARGET(name)                                                                                    \
+  static void VdFuzzTarget_##name(const uint8_t* data, size_t size);                                            \
+  [[maybe_unused]] static const bool vd_fuzz_registered_##name = ::fuzz::Register(#name, &VdFuzzTarget_##name); \
   static void VdFuzzTarget_##name([[maybe_unused]] const uint8_t* data, [[maybe_unused]] size_t size)

@@ -60,8 +60,7 @@ vd::CommandLine MakeCommandLine(Options& o) {
            "a content folder; several are searched in the order given (default: content/ beside the executable)",
            CL::AppendFolder(o.contentDirs)});
   cli.Add({"--scene", "NAME", "start with this scene instead of the first of the build list", CL::Text(o.scene)});
-  cli.Add({"--seed", "N",
-           "seed of the random generators (0 to 4294967295); 0, the default, picks one from the clock",
+  cli.Add({"--seed", "N", "seed of the random generators (0 to 4294967295); 0, the default, picks one from the clock",
            CL::Whole(o.seed, 0, UINT32_MAX)});
   cli.Add({"--developer", "", "developer tools (cheats, delete-all)", CL::Switch(o.developer)});
   cli.Add({"--audio-out", "FILE", "also write the mixed sound output to a WAV file", CL::Text(o.audioOut)});

@@ -27,7 +27,8 @@ VD_FUZZ_TARGET(input_script) {
     }
     using K = vd::ScriptAction::Kind;
     if (a.kind == K::Down || a.kind == K::Move || a.kind == K::Up) fuzz::Check(a.hasPoint, "line {}: no point", a.line);
-    if (a.kind == K::Tap) fuzz::Check(a.hasPoint != !a.object.empty(), "line {}: a tap of a point or an object", a.line);
+    if (a.kind == K::Tap)
+      fuzz::Check(a.hasPoint != !a.object.empty(), "line {}: a tap of a point or an object", a.line);
     if (a.kind == K::Key) fuzz::Check(a.key != vd::Key::Unknown, "line {}: no key", a.line);
     if (a.kind == K::Screenshot) fuzz::Check(!a.file.empty(), "line {}: no file", a.line);
     if (a.kind == K::WaitUntil) {

@@ -12,9 +12,9 @@ VD_FUZZ_TARGET(png) {
     return;
   }
   fuzz::Check(texture->Width() > 0 && texture->Height() > 0, "a {}x{} texture", texture->Width(), texture->Height());
-  fuzz::Check(texture->Pixels().size() ==
-                  static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) * 4,
-              "the pixels do not fill the {}x{} texture", texture->Width(), texture->Height());
+  fuzz::Check(
+      texture->Pixels().size() == static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) * 4,
+      "the pixels do not fill the {}x{} texture", texture->Width(), texture->Height());
   // Corners and the middle, where sampling reads.
   for (int y : {0, texture->Height() / 2, texture->Height() - 1}) {
     for (int x : {0, texture->Width() / 2, texture->Width() - 1}) {

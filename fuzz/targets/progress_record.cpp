@@ -23,7 +23,8 @@ struct Catalogs {
   std::filesystem::path saves = scratch.Data() / "saves";
 
   Catalogs() {
-    fuzz::WriteManagersScene(scratch, "Managers", {"GameConfig", "LevelConfig", "MapConfig", "SkinConfig", "WeaponConfig"});
+    fuzz::WriteManagersScene(scratch, "Managers",
+                             {"GameConfig", "LevelConfig", "MapConfig", "SkinConfig", "WeaponConfig"});
     vd::Engine& engine = scratch.Start();
     std::string error;
     fuzz::Check(engine.Scenes().LoadNow("Managers", &error) != nullptr, "the catalogs did not load: {}", error);

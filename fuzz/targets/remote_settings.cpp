@@ -14,7 +14,8 @@ namespace {
 
 using vd::sdk::Analytics;
 
-constexpr const char* kGoodCache = R"({"NetworkUse": "0", "RateUSOffset": "0", "TimeOffsetShowAOA": "30", "TimeOffsetShowAds": "45"})";
+constexpr const char* kGoodCache =
+    R"({"NetworkUse": "0", "RateUSOffset": "0", "TimeOffsetShowAOA": "30", "TimeOffsetShowAds": "45"})";
 
 // The values of the cache file, as our own writer left them.
 void CheckCacheReads(fuzz::ScratchEngine& scratch) {

@@ -11,7 +11,8 @@ VD_FUZZ_TARGET(scene) {
   std::string error;
   vd::Scene* scene = engine.Scenes().LoadNow("Fuzz", &error);
   if (!scene) {
-    fuzz::Check(error.find("scenes/Fuzz.json") != std::string::npos, "a refusal that does not name the file: {}", error);
+    fuzz::Check(error.find("scenes/Fuzz.json") != std::string::npos, "a refusal that does not name the file: {}",
+                error);
     return;
   }
   // Operations complete one a frame, and the scene's objects may have asked for loads first.

@@ -23,8 +23,7 @@ VD_FUZZ_TARGET(wav) {
   vd::ClipData again;
   std::string againError;
   fuzz::Check(vd::ParseWav(vd::EncodeWavPcm16(clip), again, againError), "re-encoded clip refused: {}", againError);
-  fuzz::Check(again.channels == clip.channels && again.sampleRate == clip.sampleRate &&
-                  again.Count() == clip.Count(),
+  fuzz::Check(again.channels == clip.channels && again.sampleRate == clip.sampleRate && again.Count() == clip.Count(),
               "the re-encoded clip changed shape");
   for (size_t i = 0; i < clip.Count(); ++i) {
     // Written at 32767 to the unit, read at 32768: a step and a half at most.

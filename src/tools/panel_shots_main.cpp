@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   vd::EngineConfig config;
-  config.dataDir = dataDir.empty() ? std::filesystem::temp_directory_path() / "panel-shots-data" : std::filesystem::path(dataDir);
+  config.dataDir =
+      dataDir.empty() ? std::filesystem::temp_directory_path() / "panel-shots-data" : std::filesystem::path(dataDir);
   config.headless = false;
   config.seed = seed;
   config.screenWidth = window->Width();

@@ -40,7 +40,9 @@ TEST_F(GameExe, BadOptionValuesAreRefusedWithExitCode2) {
   };
   const Case cases[] = {
       {"empty frames", {"--headless", "--frames", ""}, "--frames needs a value (N), not an empty one"},
-      {"frames past 64 bits", {"--headless", "--frames", "99999999999999999999"}, "--frames '99999999999999999999': out of range"},
+      {"frames past 64 bits",
+       {"--headless", "--frames", "99999999999999999999"},
+       "--frames '99999999999999999999': out of range"},
       {"frames past 32 bits", {"--headless", "--frames", "2147483648"}, "out of range"},
       {"no frames at all", {"--headless", "--frames", "0"}, "--frames '0': out of range"},
       {"frames in words", {"--headless", "--frames", "ten"}, "--frames 'ten': not a whole number"},
@@ -48,13 +50,19 @@ TEST_F(GameExe, BadOptionValuesAreRefusedWithExitCode2) {
       {"frames missing", {"--headless", "--frames"}, "--frames needs a value"},
       {"seed past 32 bits", {"--headless", "--seed", "4294967296"}, "--seed '4294967296': out of range"},
       {"negative seed", {"--headless", "--seed", "-1"}, "--seed '-1': out of range"},
-      {"an option taken as the folder", {"--data-dir", "--headless"}, "--data-dir needs a value (DIR); '--headless' is an option"},
+      {"an option taken as the folder",
+       {"--data-dir", "--headless"},
+       "--data-dir needs a value (DIR); '--headless' is an option"},
       {"an option taken as the scene", {"--scene", "--frames", "3"}, "'--frames' is an option"},
       {"unknown option", {"--fast"}, "unknown option '--fast'"},
       {"a stray word", {"headless"}, "unexpected argument 'headless'"},
-      {"content folder that is not there", {"--content-dir", "/no/such/folder"}, "--content-dir '/no/such/folder': no such folder"},
+      {"content folder that is not there",
+       {"--content-dir", "/no/such/folder"},
+       "--content-dir '/no/such/folder': no such folder"},
       {"screenshot without a window", {"--headless", "--screenshot", "x.png"}, "--screenshot needs a window"},
-      {"a clock in the year 9999", {"--headless", "--now", "9999-12-31 23:59:59"}, "too far (at most 100 years either way)"},
+      {"a clock in the year 9999",
+       {"--headless", "--now", "9999-12-31 23:59:59"},
+       "too far (at most 100 years either way)"},
   };
   fixtures::RunOptions quick;
   quick.stopAfterSeconds = 10;  // a refusal is at once; a run that was not refused is cut short
@@ -141,8 +149,7 @@ TEST_F(GameExe, ADataFolderThatCannotBeWrittenStopsTheStart) {
     }
     ProgramRun r = Run(args, o);
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("cannot use the data folder '" + c.folder.string() + "': " + c.reason),
-              std::string::npos)
+    EXPECT_NE(r.output.find("cannot use the data folder '" + c.folder.string() + "': " + c.reason), std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find(".tmp"), std::string::npos) << "no talk of temporary files: " << r.output;
   }
@@ -152,9 +159,10 @@ TEST_F(GameExe, ADataFolderThatCannotBeWrittenStopsTheStart) {
 // A broken scene that the start-up loads ends the start with its error, like a broken --scene.
 TEST_F(GameExe, ASceneThatFailsDuringStartUpEndsTheRunWithTheError) {
   TempDir broken("exe-broken");
-  broken.Write("scenes/PersistentManagers.json", R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})");
-  std::vector<std::string> args{"--headless", "--frames", "60", "--data-dir", data.Path().string(), "--content-dir",
-                                broken.Path().string()};
+  broken.Write("scenes/PersistentManagers.json",
+               R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})");
+  std::vector<std::string> args{
+      "--headless", "--frames", "60", "--data-dir", data.Path().string(), "--content-dir", broken.Path().string()};
   for (auto& d : vd::EngineConfig::DefaultContentDirs()) args.insert(args.end(), {"--content-dir", d.string()});
   ProgramRun r = Run(args);
   EXPECT_EQ(r.exitCode, 1) << r.output;
@@ -198,14 +206,16 @@ TEST(CommandLineTable, EntriesMakeTheHelpAndTakeTheirValues) {
   cli.Add({"--flag", "", "a switch", vd::CommandLine::Switch(flag)});
   cli.Add({"--count", "N", "a number", vd::CommandLine::Whole(n, -5, 5)});
   cli.Add({"--dir", "DIR", "folders", vd::CommandLine::AppendFolder(folders)});
-  auto ok = cli.Parse({"--count", "-5", "--dir", a.Path().string(), "--flag", "--dir", b.Path().string(), "--count", "+3"});
+  auto ok =
+      cli.Parse({"--count", "-5", "--dir", a.Path().string(), "--flag", "--dir", b.Path().string(), "--count", "+3"});
   EXPECT_EQ(ok.kind, vd::CommandLine::Result::Kind::Run) << ok.error;
   EXPECT_TRUE(flag);
   EXPECT_EQ(n, 3) << "the last value wins";
   EXPECT_EQ(folders, (std::vector<std::filesystem::path>{a.Path(), b.Path()}));
   EXPECT_EQ(cli.Parse({"-h"}).kind, vd::CommandLine::Result::Kind::Help);
   const std::string usage = cli.Usage();
-  for (const char* line : {"--flag     a switch", "--count N  a number", "--dir DIR  folders", "--help     this text"}) {
+  for (const char* line :
+       {"--flag     a switch", "--count N  a number", "--dir DIR  folders", "--help     this text"}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
   }
 }

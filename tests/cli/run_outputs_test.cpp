@@ -13,9 +13,9 @@
 namespace {
 
 struct Reader {
-  const char* suite;     // the tests, by their suite
-  const char* variable;  // what ctest sets
-  const char* file;      // the variable names this file, not a folder
+  const char* suite;                 // the tests, by their suite
+  const char* variable;              // what ctest sets
+  const char* file;                  // the variable names this file, not a folder
   std::vector<const char*> outputs;  // what the run writes below the folder
 };
 
@@ -31,7 +31,8 @@ const std::vector<Reader>& Readers() {
 }
 
 int Count(const std::string& text, const std::regex& pattern) {
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
 }
 
 TEST(RunOutputs, EveryReaderFailsWhenTheNamedOutputIsMissingOrEmpty) {
@@ -49,7 +50,8 @@ TEST(RunOutputs, EveryReaderFailsWhenTheNamedOutputIsMissingOrEmpty) {
       const auto result = fixtures::RunProgram(self, {std::string("--gtest_filter=") + r.suite + ".*"}, options);
       EXPECT_NE(result.exitCode, 0) << result.output;
       const int ran = Count(result.output, std::regex("\\[ RUN      \\] " + std::string(r.suite) + "\\."));
-      const int failed = Count(result.output, std::regex("\\[  FAILED  \\] " + std::string(r.suite) + "\\.[^\\n]*\\(\\d+ ms\\)"));
+      const int failed =
+          Count(result.output, std::regex("\\[  FAILED  \\] " + std::string(r.suite) + "\\.[^\\n]*\\(\\d+ ms\\)"));
       EXPECT_GT(ran, 0) << result.output;
       EXPECT_EQ(failed, ran) << "every test of the suite fails\n" << result.output;
       EXPECT_EQ(result.output.find("[  SKIPPED ]"), std::string::npos) << "none skips\n" << result.output;

@@ -1,6 +1,6 @@
 // The game's executable with its run tools: a scripted headless play of a developer scene with
-// a trace, a script that fails or is cut short by --frames, bad values of --input-script, --trace and --now (exit code 2),
-// and the device clock a run starts at.
+// a trace, a script that fails or is cut short by --frames, bad values of --input-script, --trace and --now (exit code
+// 2), and the device clock a run starts at.
 #include "engine/time/clock.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/run_program.h"
@@ -64,7 +64,8 @@ TEST_F(RunTools, AScriptPlaysADeveloperSceneAndTheTraceFollowsIt) {
     if (j.contains("scene")) e += " " + j["scene"].get<std::string>();
     if (j.contains("object")) {
       e += " " + j["object"].get<std::string>();
-      if (j["object"] == "PanelSetting") (j["event"] == "activated" ? settingsShown : settingsHidden) = j["frame"].get<long long>();
+      if (j["object"] == "PanelSetting")
+        (j["event"] == "activated" ? settingsShown : settingsHidden) = j["frame"].get<long long>();
     }
     events.push_back(e);
   }
@@ -94,12 +95,14 @@ TEST_F(RunTools, AScriptWhoseObjectNeverComesFailsTheRun) {
 // --frames that end the run while the script still waits cut the wait short: a failed run too,
 // or a script that never got where it meant to would pass.
 TEST_F(RunTools, FramesThatRunOutBeforeTheScriptEndsFailTheRun) {
-  const auto script = dir.Write("play.jsonl", "{\"do\": \"wait_until\", \"object\": \"playButton\"}\n"
-                                              "{\"do\": \"wait_until\", \"frame\": 500}\n");
+  const auto script = dir.Write("play.jsonl",
+                                "{\"do\": \"wait_until\", \"object\": \"playButton\"}\n"
+                                "{\"do\": \"wait_until\", \"frame\": 500}\n");
   ProgramRun r = Run({"--headless", "--frames", "40", "--scene", "PanelSample", "--data-dir",
                       (dir.Path() / "data").string(), "--input-script", script.string()});
   EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find(script.string() + ":2: still to do when the 40 frames ran out"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(script.string() + ":2: still to do when the 40 frames ran out"), std::string::npos)
+      << r.output;
 }
 
 TEST_F(RunTools, BadValuesAreRefusedBeforeTheRun) {
@@ -110,11 +113,14 @@ TEST_F(RunTools, BadValuesAreRefusedBeforeTheRun) {
     std::string says;
   };
   const Case cases[] = {
-      {"a script that is not there", {"--input-script", "/no/such/play.jsonl"},
+      {"a script that is not there",
+       {"--input-script", "/no/such/play.jsonl"},
        "--input-script '/no/such/play.jsonl': cannot be read"},
-      {"a bad line", {"--input-script", badLine.string()},
+      {"a bad line",
+       {"--input-script", badLine.string()},
        "--input-script '" + badLine.string() + "': line 2: unknown action \"tapp\""},
-      {"a trace that cannot be written", {"--trace", "/no/such/folder/t.jsonl"},
+      {"a trace that cannot be written",
+       {"--trace", "/no/such/folder/t.jsonl"},
        "--trace: '/no/such/folder/t.jsonl' cannot be written: No such file or directory"},
       {"a clock in words", {"--now", "tomorrow"}, "--now 'tomorrow': needs \"yyyy-MM-dd HH:mm:ss\" or an offset"},
       {"a day that is not", {"--now", "2026-02-30 10:00:00"}, "--now '2026-02-30 10:00:00': 2026-02 has no day 30"},
@@ -143,8 +149,8 @@ TEST_F(RunTools, TheDeviceClockStartsWhereNowSetsIt) {
   ASSERT_TRUE(std::regex_search(r.output, m,
                                 std::regex(R"(Device clock: (\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d) \(--now\))")))
       << r.output;
-  vd::DateTime shown{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
-                     std::stoi(m[6])};
+  vd::DateTime shown{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                     std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
   EXPECT_NEAR(static_cast<double>(shown.ToSeconds() - vd::DeviceClock::Now().ToSeconds()), 86400, 30)
       << "a day ahead of this machine's clock";
 }
@@ -152,10 +158,11 @@ TEST_F(RunTools, TheDeviceClockStartsWhereNowSetsIt) {
 TEST_F(RunTools, HelpListsTheRunToolsAndTheirFormats) {
   ProgramRun r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* text : {"  --input-script FILE ", "  --trace FILE ", "  --now WHEN ", "Input scripts (--input-script): one JSON object",
-                           R"({"do": "tap", "object": "playButton"})", "fractions of the screen", "stands",
-                           "Trace (--trace) lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}", "bodies_to_dynamic  ",
-                           "\"trace\": true", "+1d, +26h, -90m, +30s"}) {
+  for (const char* text :
+       {"  --input-script FILE ", "  --trace FILE ", "  --now WHEN ", "Input scripts (--input-script): one JSON object",
+        R"({"do": "tap", "object": "playButton"})", "fractions of the screen", "stands",
+        "Trace (--trace) lines: {\"frame\":F,\"real\":S,\"game\":S,\"event\":E,...}", "bodies_to_dynamic  ",
+        "\"trace\": true", "+1d, +26h, -90m, +30s"}) {
     EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
   }
 }

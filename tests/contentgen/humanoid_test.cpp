@@ -23,22 +23,29 @@ void ExpectNear(const Mat4& a, const Mat4& b, float eps, const std::string& what
 }
 
 void ExpectNear(Vec3 a, Vec3 b, float eps, const std::string& what) {
-  EXPECT_NEAR(glm::distance(a, b), 0.0f, eps) << what << ": (" << a.x << ", " << a.y << ", " << a.z
-                                              << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
+  EXPECT_NEAR(glm::distance(a, b), 0.0f, eps)
+      << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 TEST(HumanoidRig, BonesAndParentsInRigOrder) {
   // Rig order is depth first, so a pose recorded on one skin fits every other.
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Hips", "Skeleton"},          {"Spine", "Hips"},
-      {"Chest", "Spine"},            {"Neck", "Chest"},
-      {"Head", "Neck"},              {"LeftUpperArm", "Chest"},
-      {"LeftLowerArm", "LeftUpperArm"}, {"LeftHand", "LeftLowerArm"},
-      {"RightUpperArm", "Chest"},    {"RightLowerArm", "RightUpperArm"},
-      {"RightHand", "RightLowerArm"}, {"LeftUpperLeg", "Hips"},
-      {"LeftLowerLeg", "LeftUpperLeg"}, {"LeftFoot", "LeftLowerLeg"},
-      {"RightUpperLeg", "Hips"},     {"RightLowerLeg", "RightUpperLeg"},
-      {"RightFoot", "RightLowerLeg"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"Hips", "Skeleton"},
+                                                                     {"Spine", "Hips"},
+                                                                     {"Chest", "Spine"},
+                                                                     {"Neck", "Chest"},
+                                                                     {"Head", "Neck"},
+                                                                     {"LeftUpperArm", "Chest"},
+                                                                     {"LeftLowerArm", "LeftUpperArm"},
+                                                                     {"LeftHand", "LeftLowerArm"},
+                                                                     {"RightUpperArm", "Chest"},
+                                                                     {"RightLowerArm", "RightUpperArm"},
+                                                                     {"RightHand", "RightLowerArm"},
+                                                                     {"LeftUpperLeg", "Hips"},
+                                                                     {"LeftLowerLeg", "LeftUpperLeg"},
+                                                                     {"LeftFoot", "LeftLowerLeg"},
+                                                                     {"RightUpperLeg", "Hips"},
+                                                                     {"RightLowerLeg", "RightUpperLeg"},
+                                                                     {"RightFoot", "RightLowerLeg"}};
   const auto& rig = HumanoidRig();
   EXPECT_EQ(rig.rootName, "Skeleton");
   ASSERT_EQ(rig.bones.size(), expected.size());
@@ -93,7 +100,8 @@ TEST(HumanoidRig, BindPosesInvertTheWorldMatricesOfTheBuiltHierarchy) {
   ASSERT_NE(root, nullptr);
   std::vector<vd::SceneObject*> objects;
   for (const auto& b : rig.bones) {
-    vd::Transform* parent = b.parent == contentgen::kRigRoot ? &root->GetTransform() : &objects[b.parent]->GetTransform();
+    vd::Transform* parent =
+        b.parent == contentgen::kRigRoot ? &root->GetTransform() : &objects[b.parent]->GetTransform();
     vd::SceneObject* o = vd::CreateObject(b.name, parent);
     o->GetTransform().SetLocalPositionAndRotation(b.localPosition, b.localRotation);
     objects.push_back(o);
@@ -145,16 +153,27 @@ struct WeightCase {
 
 TEST(HumanoidWeights, CellsBesideAJointBlendAndTheRestAreRigid) {
   const std::vector<WeightCase> cases = {
-      {"forearm beside the elbow", {-6, 10, 0}, Bone::LeftLowerArm, {{Bone::LeftLowerArm, 0.75f}, {Bone::LeftUpperArm, 0.25f}}},
+      {"forearm beside the elbow",
+       {-6, 10, 0},
+       Bone::LeftLowerArm,
+       {{Bone::LeftLowerArm, 0.75f}, {Bone::LeftUpperArm, 0.25f}}},
       {"grip cell of the hand", {-9, 10, 0}, Bone::LeftHand, {{Bone::LeftHand, 1.0f}}},
-      {"forearm beside the wrist", {7, 10, 0}, Bone::RightLowerArm, {{Bone::RightLowerArm, 0.75f}, {Bone::RightHand, 0.25f}}},
-      {"shin beside the knee", {2, 3, 0}, Bone::RightLowerLeg, {{Bone::RightLowerLeg, 0.75f}, {Bone::RightUpperLeg, 0.25f}}},
+      {"forearm beside the wrist",
+       {7, 10, 0},
+       Bone::RightLowerArm,
+       {{Bone::RightLowerArm, 0.75f}, {Bone::RightHand, 0.25f}}},
+      {"shin beside the knee",
+       {2, 3, 0},
+       Bone::RightLowerLeg,
+       {{Bone::RightLowerLeg, 0.75f}, {Bone::RightUpperLeg, 0.25f}}},
       {"foot below the ankle", {-2, 1, 0}, Bone::LeftFoot, {{Bone::LeftFoot, 0.75f}, {Bone::LeftLowerLeg, 0.25f}}},
       {"sole", {-2, 0, 2}, Bone::LeftFoot, {{Bone::LeftFoot, 1.0f}}},
       {"pelvis centre stays off the thighs", {0, 7, 0}, Bone::Hips, {{Bone::Hips, 0.75f}, {Bone::Spine, 0.25f}}},
       {"top of the head", {0, 17, 0}, Bone::Head, {{Bone::Head, 1.0f}}},
       {"hat far above a joint", {5, 18, 5}, Bone::Head, {{Bone::Head, 1.0f}}},
-      {"shoulder corner of the chest", {-3, 10, 0}, Bone::Chest,
+      {"shoulder corner of the chest",
+       {-3, 10, 0},
+       Bone::Chest,
        {{Bone::Chest, 0.5f}, {Bone::Spine, 0.25f}, {Bone::LeftUpperArm, 0.25f}}},
   };
   for (const auto& c : cases) {

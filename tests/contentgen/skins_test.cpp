@@ -28,8 +28,8 @@ std::tuple<int, int, int> Key(Cell c) { return {c.x, c.y, c.z}; }
 
 TEST(Skins, OneBodyPerSkinInEnumerationOrder) {
   ASSERT_EQ(Bodies().size(), static_cast<size_t>(contentgen::kSkinCount));
-  const char* names[] = {"Blue", "Orange", "Green", "Red", "Boxer", "Cowboy", "Goku",
-                         "Knight", "King", "Naruto", "Ninja", "Astronaut", "Samurai", "Viking"};
+  const char* names[] = {"Blue",   "Orange", "Green",  "Red",   "Boxer",     "Cowboy",  "Goku",
+                         "Knight", "King",   "Naruto", "Ninja", "Astronaut", "Samurai", "Viking"};
   for (size_t i = 0; i < Bodies().size(); ++i) {
     EXPECT_EQ(Bodies()[i].name, names[i]);
     EXPECT_EQ(static_cast<size_t>(Bodies()[i].type), i);
@@ -85,7 +85,8 @@ TEST(Skins, AnchorVerticesSitOnTheirHands) {
   };
   for (const SkinBody& b : Bodies()) {
     SCOPED_TRACE(b.name);
-    for (Anchor a : {Anchor{contentgen::kLeftHandVertex, Bone::LeftHand}, Anchor{contentgen::kRightHandVertex, Bone::RightHand}}) {
+    for (Anchor a :
+         {Anchor{contentgen::kLeftHandVertex, Bone::LeftHand}, Anchor{contentgen::kRightHandVertex, Bone::RightHand}}) {
       ASSERT_GT(b.weights.size(), static_cast<size_t>(a.vertex));
       EXPECT_EQ(b.weights[a.vertex].Dominant(), Index(a.hand)) << "vertex " << a.vertex;
       EXPECT_FLOAT_EQ(b.weights[a.vertex].weight[0], 1.0f) << "the anchor follows the hand alone";
@@ -122,7 +123,8 @@ TEST(Skins, ColoursAreBakedFromTheTextureThroughTheUvs) {
     for (size_t i = 0; i < b.colors.size(); ++i) {
       const vd::Color want = contentgen::SampleBilinear(b.texture, b.uvs[i]);
       EXPECT_EQ(b.colors[i], want) << "vertex " << i;
-      const vd::Color plain = contentgen::ToColor(contentgen::FromHex(contentgen::DesignSkin(b.type).palette[b.materials[i]]));
+      const vd::Color plain =
+          contentgen::ToColor(contentgen::FromHex(contentgen::DesignSkin(b.type).palette[b.materials[i]]));
       const vd::Color& got = b.colors[i];
       const float off = std::max({std::abs(got.r - plain.r), std::abs(got.g - plain.g), std::abs(got.b - plain.b)});
       EXPECT_LT(off, 0.08f) << "vertex " << i << " keeps its material's colour";
@@ -152,7 +154,8 @@ TEST(Skins, BuildingTwiceGivesTheSameFiles) {
   const auto again = contentgen::BuildAllSkins(rig);
   ASSERT_EQ(again.size(), Bodies().size());
   for (size_t i = 0; i < again.size(); ++i) {
-    EXPECT_EQ(contentgen::SkinToJson(rig, again[i]).dump(), contentgen::SkinToJson(rig, Bodies()[i]).dump()) << again[i].name;
+    EXPECT_EQ(contentgen::SkinToJson(rig, again[i]).dump(), contentgen::SkinToJson(rig, Bodies()[i]).dump())
+        << again[i].name;
     EXPECT_TRUE(again[i].texture == Bodies()[i].texture) << again[i].name;
   }
   EXPECT_TRUE(contentgen::RenderContactSheet(again) == contentgen::RenderContactSheet(Bodies()));
@@ -165,7 +168,8 @@ TEST(SkinsJson, NumbersReadBackAsTheSameFloats) {
   ASSERT_EQ(j["positions"].size(), b.positions.size());
   for (size_t i = 0; i < b.positions.size(); ++i) {
     for (int a = 0; a < 3; ++a) ASSERT_EQ(j["positions"][i][a].get<float>(), b.positions[i][a]) << "vertex " << i;
-    for (int s = 0; s < 4; ++s) ASSERT_EQ(j["boneWeights"][i][s].get<float>(), b.weights[i].weight[s]) << "vertex " << i;
+    for (int s = 0; s < 4; ++s)
+      ASSERT_EQ(j["boneWeights"][i][s].get<float>(), b.weights[i].weight[s]) << "vertex " << i;
   }
   const auto r = nlohmann::json::parse(contentgen::RigToJson(rig).dump());
   for (size_t i = 0; i < rig.bones.size(); ++i)

@@ -158,8 +158,8 @@ TEST(StageGeometry, NoDressingStandsBeforeTheFightersInAnyView) {
           example = p;
         }
       }
-      EXPECT_EQ(before, 0) << name << ", " << v.name << ": dressing before the fighters, e.g. at (" << example.x
-                           << ", " << example.y << ", " << example.z << ")";
+      EXPECT_EQ(before, 0) << name << ", " << v.name << ": dressing before the fighters, e.g. at (" << example.x << ", "
+                           << example.y << ", " << example.z << ")";
     }
   }
 }

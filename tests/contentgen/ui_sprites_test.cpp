@@ -31,12 +31,13 @@ const UiSprite* Find(const std::string& name) {
 TEST(UiSprites, TheKitHasEveryPieceTheScreensName) {
   std::set<std::string> names;
   for (const UiSprite& s : Sprites()) EXPECT_TRUE(names.insert(s.name).second) << "twice: " << s.name;
-  const char* wanted[] = {"panel_white", "panel_navy", "button_green", "button_orange", "button_red", "button_grey",
-                          "badge_ad", "glyph_coin", "glyph_lock", "glyph_gear", "glyph_cart", "glyph_gift",
-                          "glyph_wheel", "glyph_star", "glyph_check", "glyph_cross", "glyph_hand", "glyph_back",
-                          "glyph_home", "glyph_music", "glyph_speaker", "glyph_vibration", "glyph_play", "dim", "sky",
-                          "bar_track", "bar_fill_green", "bar_fill_gold", "dot_passed", "dot_current", "dot_coming",
-                          "switch_on", "switch_off"};
+  const char* wanted[] = {"panel_white",   "panel_navy",      "button_green",  "button_orange", "button_red",
+                          "button_grey",   "badge_ad",        "glyph_coin",    "glyph_lock",    "glyph_gear",
+                          "glyph_cart",    "glyph_gift",      "glyph_wheel",   "glyph_star",    "glyph_check",
+                          "glyph_cross",   "glyph_hand",      "glyph_back",    "glyph_home",    "glyph_music",
+                          "glyph_speaker", "glyph_vibration", "glyph_play",    "dim",           "sky",
+                          "bar_track",     "bar_fill_green",  "bar_fill_gold", "dot_passed",    "dot_current",
+                          "dot_coming",    "switch_on",       "switch_off"};
   for (const char* w : wanted) EXPECT_TRUE(names.count(w)) << w;
   for (int t = 0; t <= static_cast<int>(game::TypeWeaponTier::Orange); ++t) {
     auto tier = game::palette::TierName(static_cast<game::TypeWeaponTier>(t));
@@ -120,9 +121,11 @@ TEST(UiSprites, TheEngineReadsBackEverySprite) {
     EXPECT_EQ(sprite->Border(), s.border);
     EXPECT_EQ(sprite->Outset(), s.outset);
     vd::Rect r = sprite->PixelRect();
-    for (auto [x, y] : {std::pair{s.image.width / 2, s.image.height / 2}, std::pair{s.image.width / 3, s.image.height / 4}}) {
+    for (auto [x, y] :
+         {std::pair{s.image.width / 2, s.image.height / 2}, std::pair{s.image.width / 3, s.image.height / 4}}) {
       const contentgen::Rgba& want = s.image.At(x, y);
-      vd::Color got = sprite->GetTexture()->GetPixel(static_cast<int>(r.x) + x, static_cast<int>(r.y + r.height) - 1 - y);
+      vd::Color got =
+          sprite->GetTexture()->GetPixel(static_cast<int>(r.x) + x, static_cast<int>(r.y + r.height) - 1 - y);
       EXPECT_NEAR(got.a * 255, want.a, 1.0f);
       if (want.a > 0) {
         EXPECT_NEAR(got.r * 255, want.r, 1.0f);

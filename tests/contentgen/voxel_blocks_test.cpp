@@ -44,7 +44,8 @@ TEST(VoxelBlocks, EveryBlockIsAWholeSmallBoxOfCubesThatMoveAsOne) {
         ASSERT_TRUE(seen.insert(i).second) << "cube " << i << " is in two blocks";
         lo = glm::min(lo, body.cells[static_cast<size_t>(i)]);
         hi = glm::max(hi, body.cells[static_cast<size_t>(i)]);
-        ASSERT_EQ(Influence(body.weights[static_cast<size_t>(i)]), Influence(body.weights[static_cast<size_t>(block[0])]))
+        ASSERT_EQ(Influence(body.weights[static_cast<size_t>(i)]),
+                  Influence(body.weights[static_cast<size_t>(block[0])]))
             << "cube " << i << " follows other bones, or the same otherwise";
       }
       const contentgen::Cell size = hi - lo + contentgen::Cell(1);

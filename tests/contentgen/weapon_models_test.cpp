@@ -34,10 +34,11 @@ TEST(WeaponModels, EachSetHoldsWhatItsNameSaysInTheHandsItsRecordControls) {
   for (const WeaponSetDesign& set : sets) {
     SCOPED_TRACE(set.name);
     EXPECT_EQ(set.name, vd::EnumName(set.type));
-    const bool pair = EndsWith(set.name, "_Pair") || set.type == TypeWeapon::Double_Gun || set.type == TypeWeapon::Revolvers;
+    const bool pair =
+        EndsWith(set.name, "_Pair") || set.type == TypeWeapon::Double_Gun || set.type == TypeWeapon::Revolvers;
     const bool shield = set.name.find("_Shield") != std::string::npos;
-    const bool gun = set.type == TypeWeapon::Double_Gun || set.type == TypeWeapon::Revolvers || set.type == TypeWeapon::Mushket ||
-                     set.type == TypeWeapon::Plasmagun;
+    const bool gun = set.type == TypeWeapon::Double_Gun || set.type == TypeWeapon::Revolvers ||
+                     set.type == TypeWeapon::Mushket || set.type == TypeWeapon::Plasmagun;
     if (set.type == TypeWeapon::Bow) {
       EXPECT_FALSE(set.right);
       ASSERT_TRUE(set.left);

@@ -37,7 +37,8 @@ struct Sdk {
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
       auto& e = ads().Events(f);
       e.Loaded.Add([this](const std::string&, const vd::sdk::AdInfo&) { seen.push_back("Loaded"); });
-      e.LoadFailed.Add([this](const std::string&, const vd::sdk::AdError& err) { seen.push_back("LoadFailed " + err.message); });
+      e.LoadFailed.Add(
+          [this](const std::string&, const vd::sdk::AdError& err) { seen.push_back("LoadFailed " + err.message); });
       e.Displayed.Add([this](const std::string&, const vd::sdk::AdInfo&) { seen.push_back("Displayed"); });
       e.RevenuePaid.Add([this](const std::string&, const vd::sdk::AdInfo&) { seen.push_back("RevenuePaid"); });
       e.RewardReceived.Add([this](const std::string&, const vd::sdk::AdReward&, const vd::sdk::AdInfo&) {
@@ -103,7 +104,11 @@ TEST(AdMediationStandIn, LoadsFollowTheModeUnlessTheUnitIsScripted) {
       {"fill", AdsMode::Fill, {}, {"Loaded"}, true},
       {"no fill", AdsMode::NoFill, {}, {"LoadFailed No fill"}, false},
       {"slow fills late", AdsMode::Slow, {}, {}, false},
-      {"a script beats the mode", AdsMode::Fill, {{LoadOutcome::NetworkError, 0.1}}, {"LoadFailed Network error"}, false},
+      {"a script beats the mode",
+       AdsMode::Fill,
+       {{LoadOutcome::NetworkError, 0.1}},
+       {"LoadFailed Network error"},
+       false},
       {"a scripted fill in nofill", AdsMode::NoFill, {{LoadOutcome::Fill, 0.1}}, {"Loaded"}, true},
   };
   for (const Case& c : cases) {
@@ -150,14 +155,32 @@ TEST(AdMediationStandIn, AShowDeliversItsEventsLaterInOrder) {
     double seconds;
   };
   const Case cases[] = {
-      {"a rewarded one watched", AdsMode::Fill, AdFormat::Rewarded, {}, {"Displayed", "RevenuePaid", "RewardReceived", "Hidden"}, 15},
-      {"its reward after the close", AdsMode::Fill, AdFormat::Rewarded, {{ShowOutcome::WatchToEnd, 1, true}},
-       {"Displayed", "RevenuePaid", "Hidden", "RewardReceived"}, 15},
-      {"closed early", AdsMode::Fill, AdFormat::Rewarded, {{ShowOutcome::CloseEarly, 3}}, {"Displayed", "RevenuePaid", "Hidden"}, 3},
+      {"a rewarded one watched",
+       AdsMode::Fill,
+       AdFormat::Rewarded,
+       {},
+       {"Displayed", "RevenuePaid", "RewardReceived", "Hidden"},
+       15},
+      {"its reward after the close",
+       AdsMode::Fill,
+       AdFormat::Rewarded,
+       {{ShowOutcome::WatchToEnd, 1, true}},
+       {"Displayed", "RevenuePaid", "Hidden", "RewardReceived"},
+       15},
+      {"closed early",
+       AdsMode::Fill,
+       AdFormat::Rewarded,
+       {{ShowOutcome::CloseEarly, 3}},
+       {"Displayed", "RevenuePaid", "Hidden"},
+       3},
       {"an interstitial", AdsMode::Fill, AdFormat::Interstitial, {}, {"Displayed", "RevenuePaid", "Hidden"}, 5},
       {"an app-open one", AdsMode::Fill, AdFormat::AppOpen, {}, {"Displayed", "RevenuePaid", "Hidden"}, 4},
-      {"a scripted failure", AdsMode::Fill, AdFormat::Rewarded, {{ShowOutcome::DisplayFail}},
-       {"DisplayFailed The ad could not be displayed"}, 0},
+      {"a scripted failure",
+       AdsMode::Fill,
+       AdFormat::Rewarded,
+       {{ShowOutcome::DisplayFail}},
+       {"DisplayFailed The ad could not be displayed"},
+       0},
       {"fail mode", AdsMode::Fail, AdFormat::Interstitial, {}, {"DisplayFailed The ad could not be displayed"}, 0},
   };
   for (const Case& c : cases) {
@@ -191,7 +214,8 @@ TEST(AdMediationStandIn, AShowThatCannotHappenFails) {
   s.ads().Show(AdFormat::Rewarded, kUnit);
   s.ads().Show(AdFormat::Interstitial, "fedcba9876543210");
   s.Seconds(0.1);
-  EXPECT_EQ(s.seen, (std::vector<std::string>{"Displayed", "RevenuePaid", "DisplayFailed Another full-screen ad is showing"}));
+  EXPECT_EQ(s.seen,
+            (std::vector<std::string>{"Displayed", "RevenuePaid", "DisplayFailed Another full-screen ad is showing"}));
   s.ads().hiddenAfterDisplayFailure = true;
   s.seen.clear();
   s.ads().Show(AdFormat::AppOpen, kUnit);
@@ -323,10 +347,8 @@ TEST(AdMediationStandIn, TheCountdownReads) {
     const char* text;
   };
   const Case cases[] = {
-      {AdFormat::Rewarded, 14.2, false, "Reward in 15 s"},
-      {AdFormat::Rewarded, 0.01, false, "Reward in 1 s"},
-      {AdFormat::Rewarded, 0, true, "Reward earned"},
-      {AdFormat::Interstitial, 5, false, "Closes in 5 s"},
+      {AdFormat::Rewarded, 14.2, false, "Reward in 15 s"}, {AdFormat::Rewarded, 0.01, false, "Reward in 1 s"},
+      {AdFormat::Rewarded, 0, true, "Reward earned"},      {AdFormat::Interstitial, 5, false, "Closes in 5 s"},
       {AdFormat::AppOpen, 0, true, "Thanks for watching"},
   };
   for (const Case& c : cases) EXPECT_EQ(vd::sdk::AdPlaceholder::CountdownText(c.format, c.remaining, c.done), c.text);

@@ -96,8 +96,10 @@ TEST(AnalyticsStandIn, OnASteppedClockAResultComesBackAtTheSameFrameHoweverLateT
     bool headless;
     int lagMs;
   };
-  const Case cases[] = {{"headless", true, 0}, {"headless, the thread lagging", true, 40},
-                        {"a window", false, 0}, {"a window, the thread lagging", false, 40}};
+  const Case cases[] = {{"headless", true, 0},
+                        {"headless, the thread lagging", true, 40},
+                        {"a window", false, 0},
+                        {"a window, the thread lagging", false, 40}};
   std::vector<unsigned long long> ends;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +112,8 @@ TEST(AnalyticsStandIn, OnASteppedClockAResultComesBackAtTheSameFrameHoweverLateT
     Analytics& sdk = *Analytics::Current();
     unsigned long long fetched = 0;
     auto check = sdk.CheckAndFixDependencies();
-    check.ThenInBackground([lag = c.lagMs](const auto&) { std::this_thread::sleep_for(std::chrono::milliseconds(lag)); });
+    check.ThenInBackground(
+        [lag = c.lagMs](const auto&) { std::this_thread::sleep_for(std::chrono::milliseconds(lag)); });
     check.ThenInBackground([&](const auto&) {
       sdk.Fetch(0).ThenOnMainThread([&](const SdkTask<bool>&) { fetched = engine.Clock().Frame(); });
     });
@@ -244,9 +247,9 @@ TEST(AnalyticsStandIn, RemoteValuesReadAsWholeNumbersOnlyWhenTheyAre) {
     int64_t value;
   };
   const Case cases[] = {
-      {"60", true, 60},       {"+7", true, 7},     {"-3", true, -3},   {"0", true, 0},
-      {"60.5", false, 0},     {"6e1", false, 0},   {"abc", false, 0},  {"", false, 0},
-      {"12 ", false, 0},      {"99999999999999999999", false, 0},     {"true", false, 0},
+      {"60", true, 60},   {"+7", true, 7},   {"-3", true, -3}, {"0", true, 0},    {"60.5", false, 0},
+      {"6e1", false, 0},  {"abc", false, 0}, {"", false, 0},   {"12 ", false, 0}, {"99999999999999999999", false, 0},
+      {"true", false, 0},
   };
   for (const Case& c : cases) {
     vd::sdk::RemoteValue v(vd::sdk::ValueSource::Remote, c.text);

@@ -27,7 +27,8 @@ TEST(StoreReviewStandIn, InformationServesOneLaunch) {
     std::shared_ptr<const vd::sdk::ReviewInfo> info;
     ReviewError expect;
   };
-  const Launch launches[] = {{info, ReviewError::None}, {info, ReviewError::InfoAlreadyUsed}, {nullptr, ReviewError::NoReviewInfo}};
+  const Launch launches[] = {
+      {info, ReviewError::None}, {info, ReviewError::InfoAlreadyUsed}, {nullptr, ReviewError::NoReviewInfo}};
   for (const Launch& l : launches) {
     auto launch = manager.LaunchReviewFlow(l.info);
     EXPECT_FALSE(launch->IsDone());

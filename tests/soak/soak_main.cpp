@@ -88,8 +88,8 @@ long StatusField(const char* field) {
 int OpenFiles() {
   int n = 0;
   std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     ++n;
   }
   return n;
@@ -163,9 +163,9 @@ class Soak {
   // The screens shown now, for failures.
   std::string Shown() const {
     std::string out;
-    for (const char* p : {"PanelHome", "PanelDailyReward", "PanelShop", "PanelInGame", "PanelDoneWave", "PanelGameWin",
-                          "PanelGameOver", "PanelGameWinBonus", "PanelBestDeal", "PanelRating", "PanelSpin",
-                          "PanelSetting", "LoadingInterface"}) {
+    for (const char* p :
+         {"PanelHome", "PanelDailyReward", "PanelShop", "PanelInGame", "PanelDoneWave", "PanelGameWin", "PanelGameOver",
+          "PanelGameWinBonus", "PanelBestDeal", "PanelRating", "PanelSpin", "PanelSetting", "LoadingInterface"}) {
       if (_session.IsShown(p)) out += std::string(out.empty() ? "" : ", ") + p;
     }
     return out.empty() ? "no screen" : out;
@@ -194,16 +194,18 @@ class Soak {
   bool Press(const std::string& name, double seconds = 30) {
     vd::Vec2 last{-1, -1};
     int still = 0;
-    bool ok = Wait([&] {
-      vd::Vec2 p;
-      if (!_session.CentreOf(name, p)) {
-        still = 0;
-        return false;
-      }
-      still = (p == last) ? still + 1 : 0;
-      last = p;
-      return still >= 10;
-    }, seconds);
+    bool ok = Wait(
+        [&] {
+          vd::Vec2 p;
+          if (!_session.CentreOf(name, p)) {
+            still = 0;
+            return false;
+          }
+          still = (p == last) ? still + 1 : 0;
+          last = p;
+          return still >= 10;
+        },
+        seconds);
     if (!ok) return false;
     _session.TapAt(last);
     return true;
@@ -252,7 +254,8 @@ class Soak {
   // The ledger: what the record must hold, from what the screens showed.
   long long _coins = 0;
   int _level = 0, _wave = 0;
-  int _wins = 0, _losses = 0, _claimsByAd = 0, _dailyClaims = 0, _weaponsBought = 0, _skinsWon = 0, _bonusLevels = 0, _days = 0;
+  int _wins = 0, _losses = 0, _claimsByAd = 0, _dailyClaims = 0, _weaponsBought = 0, _skinsWon = 0, _bonusLevels = 0,
+      _days = 0;
   int _homeVisits = 0;
   bool _dayChanged = false;
 };
@@ -264,7 +267,8 @@ void Soak::CheckProgress(const char* when) {
     return;
   }
   const game::SaveData& d = data->SaveData();
-  if (d.Coin != _coins) Fail(fmt::format("{}: {} coins in the record, the screens paid up to {}", when, d.Coin, _coins));
+  if (d.Coin != _coins)
+    Fail(fmt::format("{}: {} coins in the record, the screens paid up to {}", when, d.Coin, _coins));
   if (d.Level != _level || d.Wave != _wave) {
     Fail(fmt::format("{}: the record is at level {} wave {}, the play at level {} wave {}", when, d.Level, d.Wave,
                      _level, _wave));
@@ -273,9 +277,10 @@ void Soak::CheckProgress(const char* when) {
   if (!stored) {
     Fail(fmt::format("{}: the stored record cannot be read", when));
   } else if (stored->Coin != d.Coin || stored->Level != d.Level || stored->Wave != d.Wave) {
-    Fail(fmt::format("{}: the stored record (level {} wave {}, {} coins) is not the one in memory (level {} wave {}, {} "
-                     "coins)",
-                     when, stored->Level, stored->Wave, stored->Coin, d.Level, d.Wave, d.Coin));
+    Fail(
+        fmt::format("{}: the stored record (level {} wave {}, {} coins) is not the one in memory (level {} wave {}, {} "
+                    "coins)",
+                    when, stored->Level, stored->Wave, stored->Coin, d.Level, d.Wave, d.Coin));
   }
   // Keep the ledger on the record after a mismatch, so that one fault is reported once.
   _coins = d.Coin;
@@ -401,7 +406,8 @@ void Soak::Result() {
     answered = PayScreen("PanelGameWin", "Claim", "NoThanks", useAd);
   } else if (_session.IsShown("PanelGameWinBonus")) {
     // The cheat ends the lane before any pick-up: nothing to pay, the plain way out.
-    const std::string coin = "PanelGameWinBonus/BonusCoin/NoThanksCoin", weapon = "PanelGameWinBonus/BonusWeapon/NoThanksWeapon";
+    const std::string coin = "PanelGameWinBonus/BonusCoin/NoThanksCoin",
+                      weapon = "PanelGameWinBonus/BonusWeapon/NoThanksWeapon";
     if (!Wait([&] { return _session.IsShown(coin) || _session.IsShown(weapon); })) {
       Fail("the bonus result offers no way out");
       return;
@@ -449,10 +455,14 @@ void Soak::DailyReward() {
       if (useAd) ++_claimsByAd;
       if (!today->ShowsItem()) {
         _coins += static_cast<long long>(today->Info().Count) * (useAd ? 2 : 1);
-      } else if (!Wait([&] {
-                   return Data() && Data()->SaveData().DataSkins.size() + Data()->SaveData().DataWeapons.size() > owned;
-                 }, 40)) {  // after the advertisement, for the doubled claim
-        Fail(fmt::format("the daily reward's item ({}, day {}) was not given", today->ShownItemName(), today->Info().Day));
+      } else if (!Wait(
+                     [&] {
+                       return Data() &&
+                              Data()->SaveData().DataSkins.size() + Data()->SaveData().DataWeapons.size() > owned;
+                     },
+                     40)) {  // after the advertisement, for the doubled claim
+        Fail(fmt::format("the daily reward's item ({}, day {}) was not given", today->ShownItemName(),
+                         today->Info().Day));
       }
     } else {
       Fail("the daily reward's claim cannot be pressed");
@@ -467,14 +477,17 @@ void Soak::DailyReward() {
 // The weapon tab's buy button when the coins reach its price, and the skin tab's (for an
 // advertisement).
 void Soak::Shop() {
-  if (!PressUntil("PanelHome/Shop", [&] { return _session.IsShown("PanelShop/Back"); }, 10)) {
+  if (!PressUntil(
+          "PanelHome/Shop", [&] { return _session.IsShown("PanelShop/Back"); }, 10)) {
     Fail("the shop does not open");
     return;
   }
   for (const char* tab : {"TabWeapons", "TabSkins"}) {
-    const std::string buy = std::string("PanelShop/Sheet/") + (tab == std::string("TabWeapons") ? "TabWeapon/BuyWeapon" : "TabSkin/BuySkin");
+    const std::string buy = std::string("PanelShop/Sheet/") +
+                            (tab == std::string("TabWeapons") ? "TabWeapon/BuyWeapon" : "TabSkin/BuySkin");
     // A purchase's reveal may still cover the tabs for a moment.
-    if (!PressUntil(std::string("PanelShop/Sheet/") + tab, [&] { return _session.IsShown(buy); }, 3)) {
+    if (!PressUntil(
+            std::string("PanelShop/Sheet/") + tab, [&] { return _session.IsShown(buy); }, 3)) {
       Fail(std::string("the shop's tab ") + tab + " does not open");
       continue;
     }
@@ -486,14 +499,18 @@ void Soak::Shop() {
     const size_t owned = data->SaveData().DataSkins.size() + data->SaveData().DataWeapons.size();
     if (!Press(buy, 10)) continue;
     // The purchase picks a locked item at random, after a short roll (and the advertisement).
-    if (Wait([&] { return Data() && Data()->SaveData().DataSkins.size() + Data()->SaveData().DataWeapons.size() > owned; },
-             price ? 10 : 40)) {
+    if (Wait(
+            [&] {
+              return Data() && Data()->SaveData().DataSkins.size() + Data()->SaveData().DataWeapons.size() > owned;
+            },
+            price ? 10 : 40)) {
       if (price) _coins -= *price;
       ++(price ? _weaponsBought : _skinsWon);
     }
     _session.Frames(60);
   }
-  if (!PressUntil("PanelShop/Back", [&] { return !_session.IsShown("PanelShop"); }, 10)) {
+  if (!PressUntil(
+          "PanelShop/Back", [&] { return !_session.IsShown("PanelShop"); }, 10)) {
     Fail("the shop does not close");
   }
 }
@@ -506,14 +523,16 @@ void Soak::Home() {
   if (_session.IsShown("PanelDailyReward")) {
     DailyReward();
   } else if (_dayChanged &&
-             PressUntil("PanelHome/Daily", [&] { return _session.IsShown("PanelDailyReward/Window/Close"); }, 10)) {
+             PressUntil(
+                 "PanelHome/Daily", [&] { return _session.IsShown("PanelDailyReward/Window/Close"); }, 10)) {
     DailyReward();
   }
   _dayChanged = false;
   if (_homeVisits % 3 == 0) Shop();
   CheckProgress("on the home screen");
   // An interstitial advertisement may cover the screen for a while.
-  if (!PressUntil("PanelHome/Play", [&] { return State() == TypeStateGame::Playing; }, 10)) {
+  if (!PressUntil(
+          "PanelHome/Play", [&] { return State() == TypeStateGame::Playing; }, 10)) {
     Fail("the play button does not start the level");
   }
 }
@@ -615,10 +634,11 @@ int Soak::Run() {
   const Sample& last = _samples.back();
   const Sample& middle = _samples[_samples.size() / 2];
   std::printf(
-      "soak: %d waves (%d won, %d lost, %d bonus levels), level %d, %d advertised claims, %d daily rewards over %d days, "
+      "soak: %d waves (%d won, %d lost, %d bonus levels), level %d, %d advertised claims, %d daily rewards over %d "
+      "days, "
       "%d weapons bought, %d skins won, %lld coins, %.0f s\n",
-      _session.gameEnd, _wins, _losses, _bonusLevels, _level, _claimsByAd, _dailyClaims, _days, _weaponsBought, _skinsWon, _coins,
-      last.seconds);
+      _session.gameEnd, _wins, _losses, _bonusLevels, _level, _claimsByAd, _dailyClaims, _days, _weaponsBought,
+      _skinsWon, _coins, last.seconds);
   std::printf("soak: memory %.1f MB at the start, %.1f MB at wave %d, %.1f MB at the end; files %d/%d, threads %d/%d\n",
               first.rssKb / 1024.0, middle.rssKb / 1024.0, middle.wave, last.rssKb / 1024.0, first.files, last.files,
               first.threads, last.threads);

@@ -51,9 +51,7 @@ class AnimatorModule final : public EngineModule {
 
 VD_ENGINE_MODULE(AnimatorModule, 300);
 
-AnimatorModule* FindModule() {
-  return FindRunningModule<AnimatorModule>();
-}
+AnimatorModule* FindModule() { return FindRunningModule<AnimatorModule>(); }
 
 }  // namespace
 
@@ -207,8 +205,9 @@ void Animator::Bind() {
         slotOf[curve.bone] = slot;
       }
       if (slot < 0 && warned.insert({clip, curve.bone}).second) {
-        Log::Warning("Animator on '{}': clip '{}' animates bone '{}', which is not found below '{}'; that curve does nothing",
-                     GetObject().Name(), clip->Name(), curve.bone, root->GetObject().Name());
+        Log::Warning(
+            "Animator on '{}': clip '{}' animates bone '{}', which is not found below '{}'; that curve does nothing",
+            GetObject().Name(), clip->Name(), curve.bone, root->GetObject().Name());
       }
       _curveBone[s].push_back(slot);
     }
@@ -228,8 +227,8 @@ int Animator::Param(std::string_view name, ParameterType type, const char* call)
   }
   int p = c->FindParameter(name);
   if (p < 0 || p >= static_cast<int>(_values.size())) {
-    Log::Warning("Animator on '{}': {}(\"{}\"): controller '{}' has no such parameter", GetObject().Name(), call,
-                 name, c->Name());
+    Log::Warning("Animator on '{}': {}(\"{}\"): controller '{}' has no such parameter", GetObject().Name(), call, name,
+                 c->Name());
     return -1;
   }
   ParameterType actual = c->Parameters()[static_cast<size_t>(p)].type;
@@ -324,8 +323,8 @@ void Animator::CrossFadeTo(const std::string& state, float seconds) {
     return;
   }
   if (!_running) {
-    Log::Warning("Animator on '{}': {}(\"{}\") on an animator that is not running does nothing",
-                 GetObject().Name(), call, state);
+    Log::Warning("Animator on '{}': {}(\"{}\") on an animator that is not running does nothing", GetObject().Name(),
+                 call, state);
     return;
   }
   if (_hookDepth > 0) {
@@ -407,17 +406,29 @@ bool Animator::Holds(const AnimatorController::Transition& t) const {
     bool ok = false;
     switch (c.type) {
       case ParameterType::Trigger:
-      case ParameterType::Bool: ok = c.test == ConditionTest::IsTrue ? v.b : !v.b; break;
+      case ParameterType::Bool:
+        ok = c.test == ConditionTest::IsTrue ? v.b : !v.b;
+        break;
       case ParameterType::Int:
       case ParameterType::Float: {
         double x = c.type == ParameterType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
         double y = c.value;
         switch (c.test) {
-          case ConditionTest::Greater: ok = x > y; break;
-          case ConditionTest::Less: ok = x < y; break;
-          case ConditionTest::Equal: ok = x == y; break;
-          case ConditionTest::NotEqual: ok = x != y; break;
-          default: ok = false; break;
+          case ConditionTest::Greater:
+            ok = x > y;
+            break;
+          case ConditionTest::Less:
+            ok = x < y;
+            break;
+          case ConditionTest::Equal:
+            ok = x == y;
+            break;
+          case ConditionTest::NotEqual:
+            ok = x != y;
+            break;
+          default:
+            ok = false;
+            break;
         }
         break;
       }

@@ -50,8 +50,7 @@ namespace {
 // `time` is that key's own time (or past the last key).
 template <class Key>
 int FindSegment(const std::vector<Key>& keys, float time, bool& exact) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                             [](float t, const Key& k) { return t < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
   int i = static_cast<int>(it - keys.begin()) - 1;
   exact = i < 0 || i + 1 >= static_cast<int>(keys.size()) || keys[static_cast<size_t>(i)].time == time;
   return i;

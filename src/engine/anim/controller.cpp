@@ -25,9 +25,15 @@ void Codec<ParameterDef>::Read(ParameterDef& p, const Json& j, LoadContext& ctx)
   const Json& d = j["default"];
   switch (p.type) {
     case ParameterType::Trigger:
-    case ParameterType::Bool: Codec<bool>::Read(p.boolValue, d, ctx); break;
-    case ParameterType::Int: Codec<int>::Read(p.intValue, d, ctx); break;
-    case ParameterType::Float: Codec<float>::Read(p.floatValue, d, ctx); break;
+    case ParameterType::Bool:
+      Codec<bool>::Read(p.boolValue, d, ctx);
+      break;
+    case ParameterType::Int:
+      Codec<int>::Read(p.intValue, d, ctx);
+      break;
+    case ParameterType::Float:
+      Codec<float>::Read(p.floatValue, d, ctx);
+      break;
   }
 }
 
@@ -35,9 +41,15 @@ Json Codec<ParameterDef>::Write(const ParameterDef& p, SaveContext& ctx) {
   Json j = {{"name", p.name}, {"type", Codec<ParameterType>::Write(p.type, ctx)}};
   switch (p.type) {
     case ParameterType::Trigger:
-    case ParameterType::Bool: j["default"] = p.boolValue; break;
-    case ParameterType::Int: j["default"] = p.intValue; break;
-    case ParameterType::Float: j["default"] = p.floatValue; break;
+    case ParameterType::Bool:
+      j["default"] = p.boolValue;
+      break;
+    case ParameterType::Int:
+      j["default"] = p.intValue;
+      break;
+    case ParameterType::Float:
+      j["default"] = p.floatValue;
+      break;
   }
   return j;
 }
@@ -215,8 +227,8 @@ void AnimatorController::Build() {
     if (!_states[s].machine.empty()) {
       auto it = machineIndex.find(_states[s].machine);
       if (it == machineIndex.end()) {
-        Log::Warning("AnimatorController '{}': state '{}' names an unknown state machine '{}'", me,
-                     _states[s].name, _states[s].machine);
+        Log::Warning("AnimatorController '{}': state '{}' names an unknown state machine '{}'", me, _states[s].name,
+                     _states[s].machine);
       } else {
         m = it->second;
       }
@@ -260,11 +272,12 @@ void AnimatorController::Build() {
       ConditionTest test = cd.test;
       bool boolish = type == ParameterType::Trigger || type == ParameterType::Bool;
       if (boolish && test == ConditionTest::Auto) test = ConditionTest::IsTrue;
-      bool fits = boolish ? (test == ConditionTest::IsTrue || (test == ConditionTest::IsFalse && type == ParameterType::Bool))
-                          : (test != ConditionTest::Auto && test != ConditionTest::IsTrue && test != ConditionTest::IsFalse);
+      bool fits =
+          boolish ? (test == ConditionTest::IsTrue || (test == ConditionTest::IsFalse && type == ParameterType::Bool))
+                  : (test != ConditionTest::Auto && test != ConditionTest::IsTrue && test != ConditionTest::IsFalse);
       if (!fits) {
-        Log::Warning("AnimatorController '{}': {} tests {} parameter '{}' with {}; left out", me, label,
-                     EnumName(type), cd.parameter, EnumName(cd.test));
+        Log::Warning("AnimatorController '{}': {} tests {} parameter '{}' with {}; left out", me, label, EnumName(type),
+                     cd.parameter, EnumName(cd.test));
         ok = false;
         break;
       }

@@ -27,8 +27,8 @@ void SkinnedMesh::OnAfterLoad() {
   const std::string& me = Name();
   auto per = [&](const char* field, size_t have, size_t each, size_t want) {
     if (have % each != 0) {
-      Log::Warning("SkinnedMesh '{}': \"{}\" has {} values, not a multiple of {}; the rest is dropped", me, field,
-                   have, each);
+      Log::Warning("SkinnedMesh '{}': \"{}\" has {} values, not a multiple of {}; the rest is dropped", me, field, have,
+                   each);
     }
     if (want != static_cast<size_t>(-1) && have / each != want) {
       Log::Warning("SkinnedMesh '{}': \"{}\" has {} entries for {} vertices; the missing ones are zero", me, field,
@@ -126,8 +126,10 @@ void SkinnedMesh::Check() {
     }
   }
   if (bad > 0) {
-    Log::Warning("SkinnedMesh '{}': {} bone weights name a bone outside the {} bind poses (first at vertex {}); "
-                 "they are dropped", Name(), bad, bones, first);
+    Log::Warning(
+        "SkinnedMesh '{}': {} bone weights name a bone outside the {} bind poses (first at vertex {}); "
+        "they are dropped",
+        Name(), bad, bones, first);
   }
   const int32_t n = static_cast<int32_t>(_vertices.size());
   int badTriangles = 0;
@@ -171,8 +173,11 @@ Json SkinnedMesh::ToJson(bool base64) const {
     }
     return detail::EncodeBase64(bytes.data(), bytes.size());
   };
-  Json j = {{"type", "SkinnedMesh"}, {"positions", pack(pos)}, {"boneIndices", pack(idx)},
-            {"boneWeights", pack(w)}, {"bindPoses", pack(bp)}};
+  Json j = {{"type", "SkinnedMesh"},
+            {"positions", pack(pos)},
+            {"boneIndices", pack(idx)},
+            {"boneWeights", pack(w)},
+            {"bindPoses", pack(bp)}};
   if (!uv.empty()) j["uv0"] = pack(uv);
   if (!_triangles.empty()) j["triangles"] = pack(_triangles);
   return j;

@@ -90,8 +90,7 @@ std::string CommandLine::Usage() const {
   return out;
 }
 
-bool CommandLine::ParseWhole(std::string_view text, long long min, long long max, long long& out,
-                             std::string& error) {
+bool CommandLine::ParseWhole(std::string_view text, long long min, long long max, long long& out, std::string& error) {
   long long v = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();

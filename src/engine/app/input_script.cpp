@@ -31,9 +31,12 @@ struct ActionName {
   ScriptAction::Kind kind;
 };
 constexpr ActionName kActions[] = {
-    {"down", ScriptAction::Kind::Down}, {"move", ScriptAction::Kind::Move},
-    {"up", ScriptAction::Kind::Up},     {"tap", ScriptAction::Kind::Tap},
-    {"key", ScriptAction::Kind::Key},   {"wait_until", ScriptAction::Kind::WaitUntil},
+    {"down", ScriptAction::Kind::Down},
+    {"move", ScriptAction::Kind::Move},
+    {"up", ScriptAction::Kind::Up},
+    {"tap", ScriptAction::Kind::Tap},
+    {"key", ScriptAction::Kind::Key},
+    {"wait_until", ScriptAction::Kind::WaitUntil},
     {"screenshot", ScriptAction::Kind::Screenshot},
 };
 constexpr const char* kActionList = "down, move, up, tap, key, wait_until or screenshot";
@@ -55,9 +58,12 @@ const Json& Get(const Json& j, const char* key) {
 double Number(const Json& j, const char* key, double min, double max) {
   double d = 0;
   switch (ReadNumber(Get(j, key), min, max, d)) {
-    case NumberFit::Fits: break;
-    case NumberFit::WrongKind: Fail(fmt::format("\"{}\" must be a number", key));
-    case NumberFit::OutOfRange: Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
+    case NumberFit::Fits:
+      break;
+    case NumberFit::WrongKind:
+      Fail(fmt::format("\"{}\" must be a number", key));
+    case NumberFit::OutOfRange:
+      Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
   }
   return d;
 }
@@ -65,9 +71,12 @@ double Number(const Json& j, const char* key, double min, double max) {
 long long Whole(const Json& j, const char* key, long long min, long long max) {
   int64_t n = 0;
   switch (ReadWhole(Get(j, key), min, max, n)) {
-    case NumberFit::Fits: break;
-    case NumberFit::WrongKind: Fail(fmt::format("\"{}\" must be a whole number", key));
-    case NumberFit::OutOfRange: Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
+    case NumberFit::Fits:
+      break;
+    case NumberFit::WrongKind:
+      Fail(fmt::format("\"{}\" must be a whole number", key));
+    case NumberFit::OutOfRange:
+      Fail(fmt::format("\"{}\" must be from {} to {}", key, min, max));
   }
   return n;
 }
@@ -99,11 +108,21 @@ ScriptAction ReadAction(const Json& j) {
   switch (a.kind) {
     case K::Down:
     case K::Move:
-    case K::Up: allowed.insert({"x", "y", "finger"}); break;
-    case K::Tap: allowed.insert({"x", "y", "finger", "object", "timeout"}); break;
-    case K::Key: allowed.insert("key"); break;
-    case K::WaitUntil: allowed.insert({"object", "timeout"}); break;
-    case K::Screenshot: allowed.insert("file"); break;
+    case K::Up:
+      allowed.insert({"x", "y", "finger"});
+      break;
+    case K::Tap:
+      allowed.insert({"x", "y", "finger", "object", "timeout"});
+      break;
+    case K::Key:
+      allowed.insert("key");
+      break;
+    case K::WaitUntil:
+      allowed.insert({"object", "timeout"});
+      break;
+    case K::Screenshot:
+      allowed.insert("file");
+      break;
   }
   for (auto& [key, value] : j.items()) {
     if (!allowed.count(key)) Fail(fmt::format("\"{}\" does not belong to a {}", key, what));
@@ -150,14 +169,18 @@ ScriptAction ReadAction(const Json& j) {
       std::string name = Text(j, "key");
       a.key = KeyFromName(name);
       if (a.key == Key::Unknown) {
-        Fail(fmt::format("unknown key \"{}\" (Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1..F12, "
-                         "A..Z, 0..9)",
-                         name));
+        Fail(
+            fmt::format("unknown key \"{}\" (Escape, Space, Return, Backspace, Tab, Left, Right, Up, Down, F1..F12, "
+                        "A..Z, 0..9)",
+                        name));
       }
       break;
     }
-    case K::Screenshot: a.file = Text(j, "file"); break;
-    case K::WaitUntil: break;
+    case K::Screenshot:
+      a.file = Text(j, "file");
+      break;
+    case K::WaitUntil:
+      break;
   }
   return a;
 }
@@ -179,9 +202,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       // A key given twice is a mistake whichever of the two was meant.
       JsonRead read = ReadJson(line, {.refuseRepeatedKeys = true});
       switch (read.failure) {
-        case JsonReadError::None: break;
+        case JsonReadError::None:
+          break;
         case JsonReadError::RepeatedKey:
-        case JsonReadError::TooDeep: Fail(read.error);
+        case JsonReadError::TooDeep:
+          Fail(read.error);
         case JsonReadError::Syntax:
           Fail("not JSON (one object a line, such as {\"do\": \"tap\", \"x\": 0.5, \"y\": 0.5})");
       }
@@ -267,9 +292,15 @@ InputScriptPlayer::Outcome InputScriptPlayer::Run(Engine& engine, const ScriptAc
   const Vec2 screen(static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight()));
   const Vec2 point = a.point * screen;
   switch (a.kind) {
-    case K::Down: in.PointerDown(a.finger, point); return Outcome::Done;
-    case K::Move: in.PointerMove(a.finger, point); return Outcome::Done;
-    case K::Up: in.PointerUp(a.finger, point); return Outcome::Done;
+    case K::Down:
+      in.PointerDown(a.finger, point);
+      return Outcome::Done;
+    case K::Move:
+      in.PointerMove(a.finger, point);
+      return Outcome::Done;
+    case K::Up:
+      in.PointerUp(a.finger, point);
+      return Outcome::Done;
     case K::Key:
       in.KeyEvent(a.key, true);
       _release = Release{true, a.key, 0, {}};
@@ -293,11 +324,11 @@ InputScriptPlayer::Outcome InputScriptPlayer::Run(Engine& engine, const ScriptAc
         if (ui && HasPointerTarget(*o)) {
           Graphic* top = ui->WidgetAt(at);
           if (!top || !top->GetTransform().IsChildOf(&o->GetTransform())) {
-            return WaitFor(a,
-                           top ? fmt::format("tap: the centre of '{}' is covered by '{}'", a.object,
-                                             top->GetObject().Name())
-                               : fmt::format("tap: '{}' takes no pointer at its centre", a.object),
-                           now);
+            return WaitFor(
+                a,
+                top ? fmt::format("tap: the centre of '{}' is covered by '{}'", a.object, top->GetObject().Name())
+                    : fmt::format("tap: '{}' takes no pointer at its centre", a.object),
+                now);
           }
         }
       }
@@ -306,7 +337,8 @@ InputScriptPlayer::Outcome InputScriptPlayer::Run(Engine& engine, const ScriptAc
       return Outcome::Done;
     }
     case K::WaitUntil:
-      if (a.untilFrame > 0) return frame >= static_cast<unsigned long long>(a.untilFrame) ? Outcome::Done : Outcome::Waiting;
+      if (a.untilFrame > 0)
+        return frame >= static_cast<unsigned long long>(a.untilFrame) ? Outcome::Done : Outcome::Waiting;
       if (FindUiObject(engine, a.object)) return Outcome::Done;
       return WaitFor(a, fmt::format("wait_until: no active UI object named '{}'", a.object), now);
     case K::Screenshot:

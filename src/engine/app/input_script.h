@@ -57,14 +57,16 @@ struct ScriptAction {
   double at = -1;        // runs at this real time or later; -1: none given
   int finger = 0;
   bool hasPoint = false;
-  Vec2 point{0};       // fractions of the screen, y up
-  std::string object;  // tap, wait_until
+  Vec2 point{0};              // fractions of the screen, y up
+  std::string object;         // tap, wait_until
   long long untilFrame = -1;  // wait_until
   Key key = Key::Unknown;
   std::string file;  // screenshot
   double timeout = 10;
 
-  bool IsInput() const { return kind == Kind::Down || kind == Kind::Move || kind == Kind::Up || kind == Kind::Tap || kind == Kind::Key; }
+  bool IsInput() const {
+    return kind == Kind::Down || kind == Kind::Move || kind == Kind::Up || kind == Kind::Tap || kind == Kind::Key;
+  }
 };
 
 class InputScript {

@@ -27,17 +27,28 @@ Key MapKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: return Key::Return;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    default: return Key::Unknown;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_AC_BACK:
+      return Key::Escape;  // the phone's back button
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+      return Key::Return;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -59,11 +70,13 @@ bool IsDisplayInput(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTEDITING:
-    case SDL_TEXTINPUT: return true;
+    case SDL_TEXTINPUT:
+      return true;
     case SDL_WINDOWEVENT:
       return e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
              e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -225,8 +238,12 @@ void AppWindow::PumpEvents(Engine& engine) {
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocused(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocused(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.SetFocused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.SetFocused(false);
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
             if (!_paused) engine.SetPaused(_paused = true);
             break;
@@ -235,9 +252,14 @@ void AppWindow::PumpEvents(Engine& engine) {
             if (_paused) engine.SetPaused(_paused = false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: UpdateSize(&engine); break;
-          case SDL_WINDOWEVENT_CLOSE: engine.RequestQuit(); break;
-          default: break;
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateSize(&engine);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            engine.RequestQuit();
+            break;
+          default:
+            break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -281,8 +303,10 @@ void AppWindow::PumpEvents(Engine& engine) {
           if (RenderModule* r = RenderModule::Current()) {
             auto file = NextScreenshotFile(engine.Config().dataDir / "screenshots", DeviceClock::Now());
             r->RequestScreenshot(file, [file](bool ok, const std::string& error) {
-              if (ok) Log::Info("Screenshot written: {}", file.string());
-              else Log::Warning("Screenshot failed: {}", error);
+              if (ok)
+                Log::Info("Screenshot written: {}", file.string());
+              else
+                Log::Warning("Screenshot failed: {}", error);
             });
           }
         }

@@ -34,8 +34,8 @@ class Asset : public EngineObject {
  private:
   friend class AssetStore;
   std::string _path;
-  bool _pinned = false;        // loaded by code or made at run time: lives for the whole run
-  int _sceneUsers = 0;         // loaded scenes that reference it, directly or through assets
+  bool _pinned = false;  // loaded by code or made at run time: lives for the whole run
+  int _sceneUsers = 0;   // loaded scenes that reference it, directly or through assets
   bool _enabled = false;
   std::vector<std::shared_ptr<Asset>> _dependencies;
 };

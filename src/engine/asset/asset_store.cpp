@@ -151,9 +151,7 @@ std::optional<std::string> AssetStore::ReadText(std::string_view path, std::stri
   return text;
 }
 
-bool AssetStore::IsLoaded(std::string_view path) const {
-  return _cache.find(Normalize(path)) != _cache.end();
-}
+bool AssetStore::IsLoaded(std::string_view path) const { return _cache.find(Normalize(path)) != _cache.end(); }
 
 std::shared_ptr<Asset> AssetStore::Acquire(std::string_view path, std::string& error) {
   // Content names its assets by their normal paths: found as written, mostly.
@@ -284,8 +282,7 @@ void AssetStore::Disable(Asset& a) {
   if (auto* d = dynamic_cast<DataAsset*>(&a)) d->OnDisable();
 }
 
-void AssetStore::CollectClosure(const std::shared_ptr<Asset>& asset,
-                                std::vector<std::shared_ptr<Asset>>& out) const {
+void AssetStore::CollectClosure(const std::shared_ptr<Asset>& asset, std::vector<std::shared_ptr<Asset>>& out) const {
   if (!asset || std::find(out.begin(), out.end(), asset) != out.end()) return;
   out.push_back(asset);
   for (auto& d : asset->_dependencies) CollectClosure(d, out);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view kObjectKeys[] = {"id",        "name",       "tag",      "layer", "active",
                                             "transform", "components", "children", "trace"};
-constexpr std::string_view kInstanceKeys[] = {"id",        "prefab",    "name",       "tag",  "layer",
-                                              "active",    "transform", "overrides", "components", "trace"};
+constexpr std::string_view kInstanceKeys[] = {"id",     "prefab",    "name",      "tag",        "layer",
+                                              "active", "transform", "overrides", "components", "trace"};
 
 // Names and tags repeat: every node points at one copy of its text, kept for the process.
 const std::string* Intern(std::string_view text) {
@@ -143,7 +143,8 @@ struct BuildPlan::Builder {
       made->enabled = enabled;
       made->json = std::move(j);
       const Json& kept = made->json;
-      if (auto t = kept.find("type"); t != kept.end() && t->is_string()) made->typeName = t->get_ref<const std::string&>();
+      if (auto t = kept.find("type"); t != kept.end() && t->is_string())
+        made->typeName = t->get_ref<const std::string&>();
       for (auto& [key, value] : kept.items()) {
         if (key == "type" || (component && key == "enabled")) continue;
         LoadContext::Scope scope(ctx, "field", key);
@@ -246,7 +247,8 @@ struct BuildPlan::Builder {
       RegisterId(node.id);
       if (name != j.end() && !name->is_string()) ctx.Fail("name must be a text");
       if (auto tag = j.find("tag"); tag != j.end()) {
-        if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>())) ctx.Fail("unknown tag " + tag->dump());
+        if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>()))
+          ctx.Fail("unknown tag " + tag->dump());
         node.tag = Intern(tag->get_ref<const std::string&>());
       }
       if (auto layer = j.find("layer"); layer != j.end()) {
@@ -362,7 +364,8 @@ uint64_t TextHash(std::string_view text) {
   size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t w = 0;
-    for (int b = 0; b < 8; ++b) w |= static_cast<uint64_t>(static_cast<uint8_t>(text[i + static_cast<size_t>(b)])) << (8 * b);
+    for (int b = 0; b < 8; ++b)
+      w |= static_cast<uint64_t>(static_cast<uint8_t>(text[i + static_cast<size_t>(b)])) << (8 * b);
     h = (h ^ w) * 0x100000001B3ull;
     h ^= h >> 29;
   }
@@ -502,8 +505,8 @@ std::string BuildPlan::Bake(std::string_view prefabText, const std::string& wher
     if (n.direct) {
       w.U8(n.given);
       w.U8(n.rotationCount);
-      for (float v : {n.position.x, n.position.y, n.position.z, n.rotation[0], n.rotation[1], n.rotation[2], n.rotation[3],
-                      n.scale.x, n.scale.y, n.scale.z}) {
+      for (float v : {n.position.x, n.position.y, n.position.z, n.rotation[0], n.rotation[1], n.rotation[2],
+                      n.rotation[3], n.scale.x, n.scale.y, n.scale.z}) {
         w.F32(v);
       }
     }
@@ -589,12 +592,14 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
         for (float& v : n.rotation) v = r.F32();
         n.scale = {r.F32(), r.F32(), r.F32()};
         Quat q;
-        if ((n.given & 2) && ((n.rotationCount != 3 && n.rotationCount != 4) || !detail::RotationOf(n.rotation, n.rotationCount, q))) {
+        if ((n.given & 2) &&
+            ((n.rotationCount != 3 && n.rotationCount != 4) || !detail::RotationOf(n.rotation, n.rotationCount, q))) {
           throw LoadError("a rotation does not read");
         }
       }
       const int32_t transform = r.I32();
-      if (transform >= 0 && static_cast<size_t>(transform) < plan->_fields.size()) n.transform = plan->_fields[static_cast<size_t>(transform)].get();
+      if (transform >= 0 && static_cast<size_t>(transform) < plan->_fields.size())
+        n.transform = plan->_fields[static_cast<size_t>(transform)].get();
       const uint32_t count = r.U32();
       n.firstComponent = static_cast<uint32_t>(plan->_components.size());
       n.componentCount = count;
@@ -628,8 +633,9 @@ std::shared_ptr<const BuildPlan> BuildPlan::FromBaked(std::string_view baked, st
 }
 
 int BuildPlan::NodeOf(std::string_view id) const {
-  auto it = std::lower_bound(_ids.begin(), _ids.end(), id,
-                             [](const std::pair<std::string_view, int>& e, std::string_view key) { return e.first < key; });
+  auto it =
+      std::lower_bound(_ids.begin(), _ids.end(), id,
+                       [](const std::pair<std::string_view, int>& e, std::string_view key) { return e.first < key; });
   return it != _ids.end() && it->first == id ? it->second : -1;
 }
 

@@ -46,10 +46,10 @@ class BuildPlan {
   // read; shared by every object of every plan that has the same (cubes of all skins).
   struct Fields {
     const TypeInfo* type = nullptr;
-    bool component = true;  // else a transform's
-    int enabled = -1;       // -1: not given
-    Json json;              // the component as written
-    std::string_view typeName;  // of `json`, for errors
+    bool component = true;                                         // else a transform's
+    int enabled = -1;                                              // -1: not given
+    Json json;                                                     // the component as written
+    std::string_view typeName;                                     // of `json`, for errors
     std::vector<std::pair<const FieldInfo*, const Json*>> values;  // into `json`
   };
 
@@ -77,7 +77,9 @@ class BuildPlan {
     float rotation[4] = {0, 0, 0, 1};
 
     // What errors call it: its id, name or "?".
-    std::string_view Label() const { return !id.empty() ? std::string_view(id) : named ? std::string_view(*name) : "?"; }
+    std::string_view Label() const {
+      return !id.empty() ? std::string_view(id) : named ? std::string_view(*name) : "?";
+    }
   };
 
   const std::vector<Node>& Nodes() const { return _nodes; }

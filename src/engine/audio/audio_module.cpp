@@ -45,7 +45,8 @@ bool AudioModule::RecordOutput(const std::filesystem::path& file, std::string& e
   auto writer = std::make_shared<WavFileWriter>();
   if (!writer->Open(file, _voices.SampleRate(), 2, error)) return false;
   _recording = writer;
-  _voices.SetOutputTap([writer](const float* samples, int frames) { writer->Write(samples, static_cast<size_t>(frames)); });
+  _voices.SetOutputTap(
+      [writer](const float* samples, int frames) { writer->Write(samples, static_cast<size_t>(frames)); });
   Log::Info("Audio: the mixed output also goes to {}", file.string());
   return true;
 }

@@ -191,9 +191,12 @@ struct Pcm8Samples {
 void VoiceMixer::Render(Voice& v, float* out, int frames) const {
   const ClipData& c = *v.clip;
   switch (c.format) {
-    case SampleFormat::Pcm16: return RenderFrom(Pcm16Samples{c.pcm16.data()}, v, out, frames);
-    case SampleFormat::Pcm8: return RenderFrom(Pcm8Samples{c.pcm8.data()}, v, out, frames);
-    case SampleFormat::Float: break;
+    case SampleFormat::Pcm16:
+      return RenderFrom(Pcm16Samples{c.pcm16.data()}, v, out, frames);
+    case SampleFormat::Pcm8:
+      return RenderFrom(Pcm8Samples{c.pcm8.data()}, v, out, frames);
+    case SampleFormat::Float:
+      break;
   }
   RenderFrom(FloatSamples{c.samples.data()}, v, out, frames);
 }

@@ -22,9 +22,9 @@ struct ClipData {
   int sampleRate = 48000;
   int channels = 1;
   SampleFormat format = SampleFormat::Float;
-  std::vector<float> samples;   // Float: frames x channels, interleaved
-  std::vector<int16_t> pcm16;   // Pcm16
-  std::vector<uint8_t> pcm8;    // Pcm8, unsigned with 128 as silence
+  std::vector<float> samples;  // Float: frames x channels, interleaved
+  std::vector<int16_t> pcm16;  // Pcm16
+  std::vector<uint8_t> pcm8;   // Pcm8, unsigned with 128 as silence
 
   size_t Count() const {
     return format == SampleFormat::Pcm16 ? pcm16.size() : format == SampleFormat::Pcm8 ? pcm8.size() : samples.size();
@@ -32,9 +32,12 @@ struct ClipData {
   // Sample i of the interleaved list, in -1..1.
   float Sample(size_t i) const {
     switch (format) {
-      case SampleFormat::Pcm16: return static_cast<float>(pcm16[i]) / 32768.0f;
-      case SampleFormat::Pcm8: return (static_cast<float>(pcm8[i]) - 128.0f) / 128.0f;
-      case SampleFormat::Float: break;
+      case SampleFormat::Pcm16:
+        return static_cast<float>(pcm16[i]) / 32768.0f;
+      case SampleFormat::Pcm8:
+        return (static_cast<float>(pcm8[i]) - 128.0f) / 128.0f;
+      case SampleFormat::Float:
+        break;
     }
     return samples[i];
   }

@@ -3,18 +3,18 @@
 
 #include "engine/core/log.h"
 
-#define VD_FAIL_IF(cond, ...)                                                         \
-  do {                                                                                \
-    if (cond) {                                                                       \
+#define VD_FAIL_IF(cond, ...)                                                           \
+  do {                                                                                  \
+    if (cond) {                                                                         \
       ::vd::Log::Warning("{} ({}:{})", ::fmt::format(__VA_ARGS__), __FILE__, __LINE__); \
-      return;                                                                         \
-    }                                                                                 \
+      return;                                                                           \
+    }                                                                                   \
   } while (0)
 
-#define VD_FAIL_IF_V(cond, value, ...)                                                \
-  do {                                                                                \
-    if (cond) {                                                                       \
+#define VD_FAIL_IF_V(cond, value, ...)                                                  \
+  do {                                                                                  \
+    if (cond) {                                                                         \
       ::vd::Log::Warning("{} ({}:{})", ::fmt::format(__VA_ARGS__), __FILE__, __LINE__); \
-      return value;                                                                   \
-    }                                                                                 \
+      return value;                                                                     \
+    }                                                                                   \
   } while (0)

@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -42,15 +45,17 @@ void Log::Write(LogLevel level, std::string_view text, const LogContext* context
     for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
   }
   if (print) {
-    std::string line = context ? fmt::format("[{}] {}  <{} #{}>\n", LogLevelName(level), text, context->name, context->instanceId)
-                               : fmt::format("[{}] {}\n", LogLevelName(level), text);
+    std::string line =
+        context ? fmt::format("[{}] {}  <{} #{}>\n", LogLevelName(level), text, context->name, context->instanceId)
+                : fmt::format("[{}] {}\n", LogLevelName(level), text);
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
   for (auto& sink : sinks) sink(level, text, context);
 }
 
 int Log::AddSink(Sink sink) {
-  return AddContextSink([sink = std::move(sink)](LogLevel level, std::string_view text, const LogContext*) { sink(level, text); });
+  return AddContextSink(
+      [sink = std::move(sink)](LogLevel level, std::string_view text, const LogContext*) { sink(level, text); });
 }
 
 int Log::AddContextSink(ContextSink sink) {

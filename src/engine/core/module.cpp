@@ -20,7 +20,8 @@ void ModuleRegistry::Register(ModuleFactory factory) { Factories().push_back(std
 
 std::vector<ModuleFactory> ModuleRegistry::All() {
   auto all = Factories();
-  std::stable_sort(all.begin(), all.end(), [](const ModuleFactory& a, const ModuleFactory& b) { return a.rank < b.rank; });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const ModuleFactory& a, const ModuleFactory& b) { return a.rank < b.rank; });
   return all;
 }
 

@@ -79,11 +79,10 @@ class ModuleSet {
 
 }  // namespace vd
 
-#define VD_ENGINE_MODULE(Type, Rank)                                                        \
-  [[maybe_unused]] static const bool vd_module_##Type = [] {                                \
-    ::vd::ModuleRegistry::Register({#Type, Rank, ::vd::ModuleKey<Type>(),                   \
-                                    [](::vd::EngineContext& c) -> std::unique_ptr<::vd::EngineModule> { \
-                                      return std::make_unique<Type>(c);                     \
-                                    }});                                                    \
-    return true;                                                                            \
+#define VD_ENGINE_MODULE(Type, Rank)                                                                                \
+  [[maybe_unused]] static const bool vd_module_##Type = [] {                                                        \
+    ::vd::ModuleRegistry::Register(                                                                                 \
+        {#Type, Rank, ::vd::ModuleKey<Type>(),                                                                      \
+         [](::vd::EngineContext& c) -> std::unique_ptr<::vd::EngineModule> { return std::make_unique<Type>(c); }}); \
+    return true;                                                                                                    \
   }()

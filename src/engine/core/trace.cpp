@@ -42,8 +42,8 @@ TraceLog::~TraceLog() {
 
 void TraceLog::Write(std::string_view event, std::string_view fields) {
   Stamp s = _stamp ? _stamp() : Stamp{};
-  std::string line = fmt::format(R"({{"frame":{},"real":{:.4f},"game":{:.4f},"event":{})", s.frame, s.real, s.game,
-                                 Quoted(event));
+  std::string line =
+      fmt::format(R"({{"frame":{},"real":{:.4f},"game":{:.4f},"event":{})", s.frame, s.real, s.game, Quoted(event));
   if (!fields.empty()) {
     line += ',';
     line += fields;

@@ -36,7 +36,8 @@ void ReadConfiguredCalls(std::vector<ConfiguredCall>& calls, const Json& j, Load
       ctx.Fail("a call needs \"target\" and \"method\"");
     }
     for (auto& [key, v] : cj.items()) {
-      if (key != "target" && key != "component" && key != "method" && key != "arg") ctx.Fail("unknown key '" + key + "'");
+      if (key != "target" && key != "component" && key != "method" && key != "arg")
+        ctx.Fail("unknown key '" + key + "'");
     }
     ConfiguredCall& c = calls[i];
     Codec<Ref<SceneObject>>::Read(c.target, cj["target"], ctx);

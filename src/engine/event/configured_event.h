@@ -23,7 +23,7 @@ struct ConfiguredCall {
   Ref<SceneObject> target;
   std::string component;  // type name; empty for the object itself
   std::string method;
-  MethodArg arg;          // monostate: none given
+  MethodArg arg;  // monostate: none given
 };
 
 namespace detail {

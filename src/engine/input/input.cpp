@@ -11,11 +11,11 @@ namespace vd {
 
 namespace {
 constexpr const char* kKeyNames[] = {
-    "Unknown", "Escape", "Space", "Return", "Backspace", "Tab", "Left", "Right", "Up", "Down",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
-    "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    "Unknown", "Escape", "Space", "Return", "Backspace", "Tab", "Left", "Right", "Up",  "Down", "F1", "F2",
+    "F3",      "F4",     "F5",    "F6",     "F7",        "F8",  "F9",   "F10",   "F11", "F12",  "A",  "B",
+    "C",       "D",      "E",     "F",      "G",         "H",   "I",    "J",     "K",   "L",    "M",  "N",
+    "O",       "P",      "Q",     "R",      "S",         "T",   "U",    "V",     "W",   "X",    "Y",  "Z",
+    "0",       "1",      "2",     "3",      "4",         "5",   "6",    "7",     "8",   "9"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 }  // namespace
 
@@ -28,7 +28,8 @@ Key KeyFromName(std::string_view name) {
   auto same = [](std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
     }
     return true;
   };
@@ -49,12 +50,8 @@ void Input::PointerDown(int id, Vec2 p) { _queue.push_back({EventKind::Down, id,
 void Input::PointerMove(int id, Vec2 p) { _queue.push_back({EventKind::Move, id, p, false}); }
 void Input::PointerUp(int id, Vec2 p) { _queue.push_back({EventKind::Up, id, p, false}); }
 void Input::PointerCancel(int id) { _queue.push_back({EventKind::Cancel, id, {}, false}); }
-void Input::MouseButtonEvent(int button, bool down, Vec2 p) {
-  _queue.push_back({EventKind::Button, button, p, down});
-}
-void Input::KeyEvent(Key key, bool down) {
-  _queue.push_back({EventKind::KeyChange, static_cast<int>(key), {}, down});
-}
+void Input::MouseButtonEvent(int button, bool down, Vec2 p) { _queue.push_back({EventKind::Button, button, p, down}); }
+void Input::KeyEvent(Key key, bool down) { _queue.push_back({EventKind::KeyChange, static_cast<int>(key), {}, down}); }
 
 void Input::BeginFrame(float dt) {
   _deltaTime = dt;
@@ -69,8 +66,8 @@ void Input::BeginFrame(float dt) {
   _keysDown.fill(false);
   _keysUp.fill(false);
 
-  std::set<int> edged;       // fingers (or buttons, keys) with an edge this frame
-  std::set<int> blocked;     // ids whose later events wait for the next frame
+  std::set<int> edged;    // fingers (or buttons, keys) with an edge this frame
+  std::set<int> blocked;  // ids whose later events wait for the next frame
   std::deque<Event> later;
   while (!_queue.empty()) {
     Event e = _queue.front();

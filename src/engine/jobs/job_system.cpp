@@ -65,8 +65,7 @@ JobHandle::~JobHandle() {
   }
 }
 
-JobHandle::JobHandle(JobHandle&& other) noexcept
-    : _system(other._system), _state(std::move(other._state)) {}
+JobHandle::JobHandle(JobHandle&& other) noexcept : _system(other._system), _state(std::move(other._state)) {}
 
 JobHandle& JobHandle::operator=(JobHandle&& other) {
   if (this != &other) {

@@ -107,8 +107,7 @@ class JobHandle {
 
  private:
   friend class JobSystem;
-  JobHandle(JobSystem* system, std::shared_ptr<detail::JobState> state)
-      : _system(system), _state(std::move(state)) {}
+  JobHandle(JobSystem* system, std::shared_ptr<detail::JobState> state) : _system(system), _state(std::move(state)) {}
 
   JobSystem* _system = nullptr;
   std::shared_ptr<detail::JobState> _state;
@@ -161,7 +160,7 @@ class JobSystem {
   void WorkerMain(int index);
 
   std::vector<std::thread> _workers;
-  std::unique_ptr<Hazard[]> _hazards;  // per worker: the job it is in, so it outlives them
+  std::unique_ptr<Hazard[]> _hazards;                            // per worker: the job it is in, so it outlives them
   alignas(64) std::atomic<detail::JobState*> _current{nullptr};  // the latest job, for joining
   std::atomic<uint64_t> _sequence{0};
   alignas(64) std::atomic<uint32_t> _submitted{0};  // jobs ever published; sleepers wait on it

@@ -22,9 +22,8 @@ int MainThreadQueue::Drain() {
     due.assign(std::make_move_iterator(split), std::make_move_iterator(_items.end()));
     _items.erase(split, _items.end());
   }
-  std::sort(due.begin(), due.end(), [](const Item& a, const Item& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   for (Item& item : due) {
     try {
       item.task();

@@ -43,9 +43,7 @@ void ObjectSystem::AddToLists(Component& c) {
 void ObjectSystem::RemoveFromLists(Component& c) {
   if (!c._inLists) return;
   c._inLists = false;
-  auto remove = [&](DispatchList& list) {
-    std::erase_if(list, [&](const Entry& e) { return e.component == &c; });
-  };
+  auto remove = [&](DispatchList& list) { std::erase_if(list, [&](const Entry& e) { return e.component == &c; }); };
   uint32_t h = HooksOf(c);
   if (h & kHookFrame) remove(_frame);
   if (h & kHookAfterFrame) remove(_afterFrame);

@@ -15,8 +15,7 @@ ObjectSystem::ObjectSystem(RoutineScheduler& routines, DelayedCalls& calls) : _r
 
 ObjectSystem::~ObjectSystem() { DestroyEverything(); }
 
-SceneObject* ObjectSystem::CreateStaged(std::string_view name, Scene* scene,
-                                        const TypeInfo* transformType) {
+SceneObject* ObjectSystem::CreateStaged(std::string_view name, Scene* scene, const TypeInfo* transformType) {
   const TypeInfo& tt = transformType ? *transformType : Transform::StaticType();
   auto owned = std::unique_ptr<SceneObject>(new SceneObject());
   SceneObject* o = owned.get();

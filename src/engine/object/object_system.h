@@ -70,13 +70,13 @@ class ObjectSystem {
   int ObjectCount() const { return static_cast<int>(_objects.size()); }
 
   // --- frame phases ---
-  void RunFirstFrames();                    // phase 4
-  void RunPhysicsStepHooks();               // phase 5, per fixed step
-  void RunFrameHooks();                     // phase 6
-  void RunAfterFrameHooks();                // phase 9
-  void RunOverlayHooks();                   // phase 10
-  void RunTimedDestroys(double now);        // phase 7
-  void RunDeferredDestroys();               // phase 12
+  void RunFirstFrames();              // phase 4
+  void RunPhysicsStepHooks();         // phase 5, per fixed step
+  void RunFrameHooks();               // phase 6
+  void RunAfterFrameHooks();          // phase 9
+  void RunOverlayHooks();             // phase 10
+  void RunTimedDestroys(double now);  // phase 7
+  void RunDeferredDestroys();         // phase 12
   void BroadcastPause(bool paused);
   void BroadcastFocus(bool focused);
   void BroadcastQuit();
@@ -106,7 +106,7 @@ class ObjectSystem {
   void RemoveFromLists(Component& c);
   void QueueFirstFrame(Component& c);
   void RunHooks(DispatchList& list, void (Component::*hook)());
-  void TearDown(SceneObject& o);      // disable + destruction hooks, children first, then detach
+  void TearDown(SceneObject& o);  // disable + destruction hooks, children first, then detach
   void TearDownComponent(Component& c);
   void Unlink(SceneObject& o);
   void NoteActivation(const SceneObject& o, bool active);
@@ -117,7 +117,6 @@ class ObjectSystem {
   void MoveRootToScene(SceneObject& root, Scene& scene);
 
  private:
-
   RoutineScheduler& _routines;
   DelayedCalls& _calls;
   std::vector<std::unique_ptr<SceneObject>> _objects;

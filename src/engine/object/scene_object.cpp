@@ -9,8 +9,7 @@ namespace vd {
 
 namespace tags {
 bool IsKnown(std::string_view tag) {
-  static constexpr std::array<std::string_view, 6> kTags = {"Untagged", "Player", "Voxel",
-                                                           "Trap",     "Shield", "Weapon"};
+  static constexpr std::array<std::string_view, 6> kTags = {"Untagged", "Player", "Voxel", "Trap", "Shield", "Weapon"};
   for (auto t : kTags) {
     if (t == tag) return true;
   }

@@ -45,7 +45,7 @@ struct TypeAccess {
 
   template <class T>
   static constexpr bool HasOwnDescribe() {
-    return requires(TypeBuilder<T>& b) { T::Describe(b); };
+    return requires(TypeBuilder<T> & b) { T::Describe(b); };
   }
   template <class T>
   static void Describe(TypeBuilder<T>& b) {
@@ -63,9 +63,7 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
     FieldInfo f;
     f.name = name;
-    f.read = [member](void* self, const Json& j, LoadContext& ctx) {
-      Codec<F>::Read(Self(self)->*member, j, ctx);
-    };
+    f.read = [member](void* self, const Json& j, LoadContext& ctx) { Codec<F>::Read(Self(self)->*member, j, ctx); };
     f.write = [member](const void* self, SaveContext& ctx) -> Json {
       return Codec<F>::Write(Self(const_cast<void*>(self))->*member, ctx);
     };
@@ -147,8 +145,7 @@ class TypeBuilder {
     }
     _info.fields.push_back(std::move(f));
   }
-  TypeBuilder& AddMethod(const char* name, ArgKind kind,
-                         std::function<void(EngineObject*, const MethodArg&)> call) {
+  TypeBuilder& AddMethod(const char* name, ArgKind kind, std::function<void(EngineObject*, const MethodArg&)> call) {
     for (auto& m : _info.methods) {
       if (m.name == name) {
         m.arg = kind;
@@ -172,9 +169,8 @@ int DescribeChain(TypeInfo& info) {
   int level = 0;
   if constexpr (requires { typename T::BaseType; }) {
     using B = typename T::BaseType;
-    if constexpr (!std::is_same_v<B, Component> && !std::is_same_v<B, DataAsset> &&
-                  !std::is_same_v<B, Asset> && !std::is_same_v<B, EngineObject> &&
-                  !std::is_same_v<B, void>) {
+    if constexpr (!std::is_same_v<B, Component> && !std::is_same_v<B, DataAsset> && !std::is_same_v<B, Asset> &&
+                  !std::is_same_v<B, EngineObject> && !std::is_same_v<B, void>) {
       level = DescribeChain<B>(info) + 1;
     }
   }
@@ -201,10 +197,10 @@ TypeInfo* BuildUnregisteredType(const char* qualifiedName) {
   if constexpr (std::is_base_of_v<EngineObject, T> && !std::is_abstract_v<T>) {
     info->create = [] { return TypeAccess::Create<T>(); };
   }
-  if constexpr (requires(T& t) { t.AfterLoad(); }) {
+  if constexpr (requires(T & t) { t.AfterLoad(); }) {
     info->afterLoad = [](void* self) { static_cast<T*>(self)->AfterLoad(); };
   }
-  if constexpr (requires(T& t) { t.BeforeStore(); }) {
+  if constexpr (requires(T & t) { t.BeforeStore(); }) {
     info->beforeStore = [](void* self) { static_cast<T*>(self)->BeforeStore(); };
   }
   DescribeChain<T>(*info);
@@ -223,18 +219,18 @@ TypeInfo* BuildType(const char* qualifiedName) {
 
 // Defines Type::StaticType() and registers the type at start-up. Use inside the type's
 // namespace, in its source file.
-#define VD_REGISTER(Self)                                                              \
-  const ::vd::TypeInfo& Self::StaticType() {                                           \
-    static const ::vd::TypeInfo* info = ::vd::detail::BuildType<Self>(#Self);          \
-    return *info;                                                                      \
-  }                                                                                    \
+#define VD_REGISTER(Self)                                                     \
+  const ::vd::TypeInfo& Self::StaticType() {                                  \
+    static const ::vd::TypeInfo* info = ::vd::detail::BuildType<Self>(#Self); \
+    return *info;                                                             \
+  }                                                                           \
   [[maybe_unused]] static const ::vd::TypeInfo& vd_registered_##Self = Self::StaticType();
 
 // For class templates' instantiations (a name without template arguments is given).
-#define VD_REGISTER_AS(Self, Name, Tag)                                                \
-  template <>                                                                          \
-  const ::vd::TypeInfo& Self::StaticType() {                                           \
-    static const ::vd::TypeInfo* info = ::vd::detail::BuildType<Self>(Name);           \
-    return *info;                                                                      \
-  }                                                                                    \
+#define VD_REGISTER_AS(Self, Name, Tag)                                      \
+  template <>                                                                \
+  const ::vd::TypeInfo& Self::StaticType() {                                 \
+    static const ::vd::TypeInfo* info = ::vd::detail::BuildType<Self>(Name); \
+    return *info;                                                            \
+  }                                                                          \
   [[maybe_unused]] static const ::vd::TypeInfo& vd_registered_##Tag = Self::StaticType();

@@ -61,7 +61,7 @@ struct TypeInfo {
   uint32_t hooks = 0;
   int executionRank = 0;
   std::function<std::unique_ptr<EngineObject>()> create;  // empty for abstract types
-  std::vector<FieldInfo> fields;                           // base fields first
+  std::vector<FieldInfo> fields;                          // base fields first
   std::vector<MethodInfo> methods;
   // Runs after all fields were read (the "after load" hook) and before storing.
   std::function<void(void* self)> afterLoad;
@@ -93,35 +93,37 @@ std::string ShortTypeName(std::string_view qualified);
 }  // namespace vd
 
 // Hook overrides may be public or protected (not private).
-#define VD_TYPE(Self, Base)                                     \
-  friend struct ::vd::TypeAccess;                               \
- public:                                                        \
-  using BaseType = Base;                                        \
-  static const ::vd::TypeInfo& StaticType();                    \
+#define VD_TYPE(Self, Base)                                             \
+  friend struct ::vd::TypeAccess;                                       \
+                                                                        \
+ public:                                                                \
+  using BaseType = Base;                                                \
+  static const ::vd::TypeInfo& StaticType();                            \
   const ::vd::TypeInfo* Type() const override { return &StaticType(); } \
-                                                                \
+                                                                        \
  private:
 
 // For plain structs (no virtual Type()).
-#define VD_STRUCT(Self)                       \
-  friend struct ::vd::TypeAccess;             \
- public:                                      \
-  static const ::vd::TypeInfo& StaticType();  \
-                                              \
+#define VD_STRUCT(Self)                      \
+  friend struct ::vd::TypeAccess;            \
+                                             \
+ public:                                     \
+  static const ::vd::TypeInfo& StaticType(); \
+                                             \
  private:
 
 // Declares an enumeration with a name table: VD_ENUM(TypeInput, int, None, Tap, Up = 5).
 // Inside a class use VD_NESTED_ENUM.
-#define VD_ENUM(E, U, ...)                                                        \
-  enum class E : U { __VA_ARGS__ };                                               \
-  inline const ::vd::EnumInfo& VdEnumInfo(E*) {                                   \
-    static const ::vd::EnumInfo info = ::vd::EnumInfo::Parse(#E, #__VA_ARGS__);   \
-    return info;                                                                  \
+#define VD_ENUM(E, U, ...)                                                      \
+  enum class E : U { __VA_ARGS__ };                                             \
+  inline const ::vd::EnumInfo& VdEnumInfo(E*) {                                 \
+    static const ::vd::EnumInfo info = ::vd::EnumInfo::Parse(#E, #__VA_ARGS__); \
+    return info;                                                                \
   }
 
-#define VD_NESTED_ENUM(E, U, ...)                                                 \
-  enum class E : U { __VA_ARGS__ };                                               \
-  friend const ::vd::EnumInfo& VdEnumInfo(E*) {                                   \
-    static const ::vd::EnumInfo info = ::vd::EnumInfo::Parse(#E, #__VA_ARGS__);   \
-    return info;                                                                  \
+#define VD_NESTED_ENUM(E, U, ...)                                               \
+  enum class E : U { __VA_ARGS__ };                                             \
+  friend const ::vd::EnumInfo& VdEnumInfo(E*) {                                 \
+    static const ::vd::EnumInfo info = ::vd::EnumInfo::Parse(#E, #__VA_ARGS__); \
+    return info;                                                                \
   }

@@ -343,12 +343,16 @@ void PhysicsWorld::Impl::RebuildJoint(JointRec& j) {
   } else if (connectedBody == ownBody) {
     problem = "is connected to its own body";
   } else if (character) {
-    if (glm::length(character->_axis) < 1e-6f || !Finite(character->_axis)) problem = "has a zero axis";
-    else if (!Finite(character->_swingAxis)) problem = "has a swing axis that is not finite";
-    else if (character->_lowTwistLimit > character->_highTwistLimit) problem = "has a low twist limit above the high one";
+    if (glm::length(character->_axis) < 1e-6f || !Finite(character->_axis))
+      problem = "has a zero axis";
+    else if (!Finite(character->_swingAxis))
+      problem = "has a swing axis that is not finite";
+    else if (character->_lowTwistLimit > character->_highTwistLimit)
+      problem = "has a low twist limit above the high one";
   }
   if (!problem.empty()) {
-    if (problem != j.problem) Log::Warning("{} on '{}' {}; the joint does nothing", comp.TypeName(), object.Name(), problem);
+    if (problem != j.problem)
+      Log::Warning("{} on '{}' {}; the joint does nothing", comp.TypeName(), object.Name(), problem);
     j.problem = problem;
     return;
   }

@@ -50,14 +50,14 @@ struct ColliderRec {
   uint32_t serial = 0;
   size_t listIndex = 0;
 
-  std::unique_ptr<btCollisionShape> shape;    // scaled; null while the settings are bad
-  std::unique_ptr<btCollisionObject> object3; // own Bullet object: static or trigger colliders
-  BodyRec* body = nullptr;                    // attached body
+  std::unique_ptr<btCollisionShape> shape;          // scaled; null while the settings are bad
+  std::unique_ptr<btCollisionObject> object3;       // own Bullet object: static or trigger colliders
+  BodyRec* body = nullptr;                          // attached body
   btTransform offset = btTransform::getIdentity();  // pose relative to the body's object
   Vec3 builtScale{1};
-  Vec3 center{0};       // of the shape, in the object's local space
+  Vec3 center{0};            // of the shape, in the object's local space
   ColliderShape builtShape;  // the settings `shape` was made from
-  std::string problem;  // last warned problem, so that a bad setting warns once
+  std::string problem;       // last warned problem, so that a bad setting warns once
   int layer = 0;
   bool trigger = false;
   bool valid = false;
@@ -80,9 +80,9 @@ struct BodyRec {
 
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<ColliderRec*> colliders;  // every attached collider
-  std::vector<ColliderRec*> solids;     // the non-trigger ones, in compound child order
-  std::vector<JointRec*> joints;        // joints that use this body
+  std::vector<ColliderRec*> colliders;           // every attached collider
+  std::vector<ColliderRec*> solids;              // the non-trigger ones, in compound child order
+  std::vector<JointRec*> joints;                 // joints that use this body
   btTransform com = btTransform::getIdentity();  // object origin -> centre of mass
   btTransform comInverse = btTransform::getIdentity();
   bool comIsIdentity = true;
@@ -257,7 +257,7 @@ struct PhysicsWorld::Impl {
   std::vector<Transform*> toClear;
   std::vector<detail::BodyRec*> written;
   std::vector<detail::BodyRec*> toWake, toFreeze;
-  std::vector<detail::BodyRec*> toSwitch;                   // kinematic switches to apply
+  std::vector<detail::BodyRec*> toSwitch;                       // kinematic switches to apply
   std::vector<std::unique_ptr<detail::BodyRec>> removedBodies;  // named by lists until the flush
   std::vector<std::unique_ptr<detail::BodyRec>> freeLater;      // then freed at the next step
   std::vector<btBroadphaseProxy*> refreshProxies;

@@ -33,9 +33,9 @@ VD_ENUM(CapsuleAxis, int, X, Y, Z)
 struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule } kind = Kind::Box;
   Vec3 center{0};
-  Vec3 size{1};        // box
-  float radius = 0.5f; // sphere, capsule
-  float height = 2.0f; // capsule, end to end
+  Vec3 size{1};         // box
+  float radius = 0.5f;  // sphere, capsule
+  float height = 2.0f;  // capsule, end to end
   CapsuleAxis axis = CapsuleAxis::Y;
 };
 

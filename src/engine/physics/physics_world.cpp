@@ -90,7 +90,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   }
 }
 
-
 }  // namespace
 
 // --- Impl: construction ---------------------------------------------------------------------
@@ -349,9 +348,7 @@ PhysicsWorld::PhysicsWorld(EngineContext& context) : _context(context), _impl(st
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld* PhysicsWorld::Current() {
-  return FindRunningModule<PhysicsWorld>();
-}
+PhysicsWorld* PhysicsWorld::Current() { return FindRunningModule<PhysicsWorld>(); }
 
 Vec3 PhysicsWorld::Gravity() const { return _impl->gravity; }
 void PhysicsWorld::SetGravity(Vec3 gravity) { _impl->SetGravity(gravity); }
@@ -370,7 +367,8 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, RayHit& hit, float maxDi
   return _impl->RayCast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, TriggerHits triggers) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                                   TriggerHits triggers) {
   if (!(radius >= 0) || !Finite(center)) {
     Log::Warning("OverlapSphere: radius {} or centre is not usable; nothing overlaps", radius);
     return {};

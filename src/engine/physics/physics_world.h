@@ -78,19 +78,18 @@ class PhysicsWorld final : public EngineModule {
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                        TriggerHits triggers = TriggerHits::Include);
   std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation = Quat(1, 0, 0, 0),
-                                    uint32_t layerMask = kAllLayers,
-                                    TriggerHits triggers = TriggerHits::Include);
+                                    uint32_t layerMask = kAllLayers, TriggerHits triggers = TriggerHits::Include);
 
   struct Stats {
     int bodies = 0;
     int dynamicBodies = 0;
-    int awakeBodies = 0;     // dynamic bodies awake after the last step
+    int awakeBodies = 0;  // dynamic bodies awake after the last step
     int colliders = 0;
     int triggers = 0;
-    int pairs = 0;           // broadphase pairs
-    int manifolds = 0;       // narrow-phase contact manifolds, touching or not
+    int pairs = 0;              // broadphase pairs
+    int manifolds = 0;          // narrow-phase contact manifolds, touching or not
     int touchingManifolds = 0;  // those with contact points
-    int overlaps = 0;        // trigger overlaps after the last step
+    int overlaps = 0;           // trigger overlaps after the last step
     int joints = 0;
     long long steps = 0;
     long long skippedSteps = 0;  // steps where nothing could change

@@ -37,7 +37,8 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chil
       }
       return nearest;
     }
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(childIndex)];
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+      return b->solids[static_cast<size_t>(childIndex)];
   }
   return nullptr;
 }

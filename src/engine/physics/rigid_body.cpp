@@ -69,7 +69,8 @@ void RigidBody::SetUseGravity(bool use) {
 }
 
 void RigidBody::SetDrag(float drag) {
-  VD_FAIL_IF(!(drag >= 0) || !std::isfinite(drag), "RigidBody on '{}': drag {} must be 0 or more", GetObject().Name(), drag);
+  VD_FAIL_IF(!(drag >= 0) || !std::isfinite(drag), "RigidBody on '{}': drag {} must be 0 or more", GetObject().Name(),
+             drag);
   _drag = drag;
   Apply();
 }
@@ -132,9 +133,15 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
   _world->Internal().Wake(*_rec);
   btVector3 f = detail::ToBt(force);
   switch (mode) {
-    case ForceMode::Continuous: b->applyCentralForce(f); break;  // cleared after the next step
-    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+    case ForceMode::Continuous:
+      b->applyCentralForce(f);
+      break;  // cleared after the next step
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      b->setLinearVelocity(b->getLinearVelocity() + f);
+      break;
   }
 }
 
@@ -144,9 +151,15 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
   _world->Internal().Wake(*_rec);
   btVector3 t = detail::ToBt(torque);
   switch (mode) {
-    case ForceMode::Continuous: b->applyTorque(t); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t); break;
+    case ForceMode::Continuous:
+      b->applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      b->setAngularVelocity(b->getAngularVelocity() + t);
+      break;
   }
 }
 

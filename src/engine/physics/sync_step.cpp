@@ -212,9 +212,10 @@ void PhysicsWorld::Impl::SleepAndWake() {
       if (!other || !other->isActive() || !other->hasContactResponse()) continue;
       auto* rec = static_cast<BodyRec*>(held->getUserPointer());
       const btRigidBody& hb = *rec->body;
-      bool pushes = other->isKinematicObject() ||
-                    other->getLinearVelocity().length2() > hb.getLinearSleepingThreshold() * hb.getLinearSleepingThreshold() ||
-                    other->getAngularVelocity().length2() > hb.getAngularSleepingThreshold() * hb.getAngularSleepingThreshold();
+      bool pushes =
+          other->isKinematicObject() ||
+          other->getLinearVelocity().length2() > hb.getLinearSleepingThreshold() * hb.getLinearSleepingThreshold() ||
+          other->getAngularVelocity().length2() > hb.getAngularSleepingThreshold() * hb.getAngularSleepingThreshold();
       if (pushes) toWake.push_back(rec);
     }
     for (BodyRec* b : toWake) Unfreeze(*b);

@@ -46,7 +46,8 @@ void DrawCaption(Canvas& c, const stbtt_fontinfo& font, const std::string& text,
     width += static_cast<float>(adv) * scale;
     if (i + 1 < text.size()) {
       width += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, static_cast<unsigned char>(text[i]),
-                                                               static_cast<unsigned char>(text[i + 1]))) * scale;
+                                                                static_cast<unsigned char>(text[i + 1]))) *
+               scale;
     }
   }
   float pen = static_cast<float>(x) + std::max(0.0f, (static_cast<float>(w) - width) * 0.5f);
@@ -68,7 +69,8 @@ void DrawCaption(Canvas& c, const stbtt_fontinfo& font, const std::string& text,
     stbtt_GetCodepointHMetrics(&font, cp, &adv, &lsb);
     pen += static_cast<float>(adv) * scale;
     if (i + 1 < text.size()) {
-      pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&font, cp, static_cast<unsigned char>(text[i + 1]))) * scale;
+      pen +=
+          static_cast<float>(stbtt_GetCodepointKernAdvance(&font, cp, static_cast<unsigned char>(text[i + 1]))) * scale;
     }
   }
 }
@@ -102,7 +104,8 @@ bool WriteContactSheet(const std::vector<SheetTile>& tiles, const SheetOptions& 
   if (!o.font.empty()) {
     std::ifstream in(o.font, std::ios::binary);
     fontBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    hasFont = fontBytes.size() > 12 && stbtt_InitFont(&font, fontBytes.data(), stbtt_GetFontOffsetForIndex(fontBytes.data(), 0));
+    hasFont = fontBytes.size() > 12 &&
+              stbtt_InitFont(&font, fontBytes.data(), stbtt_GetFontOffsetForIndex(fontBytes.data(), 0));
   }
 
   Canvas sheet(width, height, 0x1B2236);
@@ -137,7 +140,8 @@ bool WriteContactSheet(const std::vector<SheetTile>& tiles, const SheetOptions& 
   // Back to bottom-up rows for the PNG writer.
   std::vector<uint8_t> up(sheet.px.size());
   size_t row = static_cast<size_t>(width) * 4;
-  for (int j = 0; j < height; ++j) std::copy_n(&sheet.px[static_cast<size_t>(height - 1 - j) * row], row, &up[static_cast<size_t>(j) * row]);
+  for (int j = 0; j < height; ++j)
+    std::copy_n(&sheet.px[static_cast<size_t>(height - 1 - j) * row], row, &up[static_cast<size_t>(j) * row]);
   return WritePng(file, width, height, up, error);
 }
 

@@ -25,7 +25,7 @@ struct SheetOptions {
 };
 
 // Writes the sheet; false with `error` when there is nothing to write or the file fails.
-bool WriteContactSheet(const std::vector<SheetTile>& tiles, const SheetOptions& options, const std::filesystem::path& file,
-                       std::string& error);
+bool WriteContactSheet(const std::vector<SheetTile>& tiles, const SheetOptions& options,
+                       const std::filesystem::path& file, std::string& error);
 
 }  // namespace vd

@@ -12,7 +12,8 @@ uint32_t DrawList::Begin(const Texture* texture, DrawMode mode, const DrawStyle&
 }
 
 uint32_t DrawList::BeginUntextured(const Texture* white, const DrawStyle& style) {
-  bool joins = !commands.empty() && commands.back().style.grey == style.grey && commands.back().style.clip == style.clip &&
+  bool joins = !commands.empty() && commands.back().style.grey == style.grey &&
+               commands.back().style.clip == style.clip &&
                (!style.clip || commands.back().style.clipRect == style.clipRect);
   if (!joins) {
     EndCommand();
@@ -22,7 +23,8 @@ uint32_t DrawList::BeginUntextured(const Texture* white, const DrawStyle& style)
 }
 
 void DrawList::EndCommand() {
-  if (!commands.empty()) commands.back().indexCount = static_cast<uint32_t>(indices.size()) - commands.back().firstIndex;
+  if (!commands.empty())
+    commands.back().indexCount = static_cast<uint32_t>(indices.size()) - commands.back().firstIndex;
 }
 
 void DrawList::Quad(const Texture* texture, DrawMode mode, const Vec3 c[4], Vec2 uvMin, Vec2 uvMax, uint32_t color) {

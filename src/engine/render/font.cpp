@@ -130,7 +130,8 @@ bool Font::Bake(char32_t cp, Glyph& g) {
   float scale = stbtt_ScaleForMappingEmToPixels(&_impl->info, kBakeSize);
   int gi = stbtt_FindGlyphIndex(&_impl->info, static_cast<int>(cp));
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(&_impl->info, scale, gi, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+  unsigned char* sdf =
+      stbtt_GetGlyphSDF(&_impl->info, scale, gi, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
   if (!sdf) {
     g.drawn = false;
     return false;
@@ -153,8 +154,8 @@ bool Font::Bake(char32_t cp, Glyph& g) {
   for (int r = 0; r < h; ++r) {
     // The bitmap's first row is its top; atlas rows go bottom-up.
     size_t dst = static_cast<size_t>(_cursorY + (h - 1 - r)) * kAtlasSize + static_cast<size_t>(_cursorX);
-    std::copy(sdf + static_cast<size_t>(r) * static_cast<size_t>(w), sdf + static_cast<size_t>(r + 1) * static_cast<size_t>(w),
-              px.begin() + static_cast<long>(dst));
+    std::copy(sdf + static_cast<size_t>(r) * static_cast<size_t>(w),
+              sdf + static_cast<size_t>(r + 1) * static_cast<size_t>(w), px.begin() + static_cast<long>(dst));
   }
   stbtt_FreeSDF(sdf, nullptr);
   g.min = {static_cast<float>(xoff) / kBakeSize, -static_cast<float>(yoff + h) / kBakeSize};
@@ -169,7 +170,8 @@ bool Font::Bake(char32_t cp, Glyph& g) {
 
 float Font::Kerning(char32_t left, char32_t right) const {
   if (_placeholder || !_impl) return 0;
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&_impl->info, static_cast<int>(left), static_cast<int>(right))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&_impl->info, static_cast<int>(left), static_cast<int>(right))) *
          _impl->emScale;
 }
 
@@ -199,9 +201,10 @@ Json Codec<Ref<Font>>::Write(const Ref<Font>& ref, SaveContext&) {
 
 namespace {
 [[maybe_unused]] const bool g_ttfLoader = [] {
-  AssetStore::RegisterLoader(".ttf", [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
-    return LoadCached(file, error);
-  });
+  AssetStore::RegisterLoader(".ttf",
+                             [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
+                               return LoadCached(file, error);
+                             });
   return true;
 }();
 }  // namespace

@@ -29,8 +29,8 @@ class Font : public Asset {
     float advance = 0;    // em
     Vec2 min{0}, max{0};  // box of the drawn quad relative to the pen on the baseline, em, y up
     Vec2 uvMin{0}, uvMax{0};
-    bool drawn = false;   // has a quad (not a space)
-    bool baked = false;   // its distance field is in the atlas
+    bool drawn = false;  // has a quad (not a space)
+    bool baked = false;  // its distance field is in the atlas
   };
 
   Font();

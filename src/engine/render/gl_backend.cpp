@@ -292,20 +292,25 @@ bool GlBackend::Init(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, _listVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _listIbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
+                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
 
   glGenVertexArrays(1, &_lineVao);
   glGenBuffers(1, &_lineVbo);
   glBindVertexArray(_lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DebugLineVertex), reinterpret_cast<void*>(offsetof(DebugLineVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DebugLineVertex),
+                        reinterpret_cast<void*>(offsetof(DebugLineVertex, position)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DebugLineVertex), reinterpret_cast<void*>(offsetof(DebugLineVertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DebugLineVertex),
+                        reinterpret_cast<void*>(offsetof(DebugLineVertex, color)));
   glBindVertexArray(0);
 
   GLint maxSamples = 0;
@@ -350,11 +355,14 @@ GpuMesh* GlBackend::MeshFor(const Mesh* mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<void*>(offsetof(GpuVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
     for (int i = 0; i < 4; ++i) {
       glEnableVertexAttribArray(static_cast<GLuint>(3 + i));
@@ -394,13 +402,13 @@ GLuint GlBackend::TextureFor(const Texture* texture) {
     bool r8 = texture->Format() == TextureFormat::R8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (fresh) {
-      glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture->Width(), texture->Height(), 0, r8 ? GL_RED : GL_RGBA,
-                   GL_UNSIGNED_BYTE, texture->Pixels().data());
+      glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture->Width(), texture->Height(), 0,
+                   r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->Pixels().data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->Width(), texture->Height(), r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                      texture->Pixels().data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->Width(), texture->Height(), r8 ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, texture->Pixels().data());
     }
     g.version = texture->Version();
     texture->PixelsUploaded();
@@ -526,7 +534,8 @@ void GlBackend::Draw(const FrameData& frame) {
 void GlBackend::DrawBatches(const FrameData& frame) {
   if (frame.batches.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instanceCount * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instanceCount * sizeof(MeshInstance)), nullptr,
+               GL_STREAM_DRAW);
   std::vector<size_t> firsts(frame.batches.size());
   size_t offset = 0;
   for (size_t i = 0; i < frame.batches.size(); ++i) {
@@ -573,8 +582,9 @@ void GlBackend::DrawBatches(const FrameData& frame) {
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
     size_t base = firsts[bi] * sizeof(MeshInstance);
     for (int i = 0; i < 3; ++i) {
-      glVertexAttribPointer(static_cast<GLuint>(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                            reinterpret_cast<void*>(base + offsetof(MeshInstance, rows) + static_cast<size_t>(i) * 4 * sizeof(float)));
+      glVertexAttribPointer(
+          static_cast<GLuint>(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+          reinterpret_cast<void*>(base + offsetof(MeshInstance, rows) + static_cast<size_t>(i) * 4 * sizeof(float)));
     }
     glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshInstance),
                           reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
@@ -594,11 +604,11 @@ void GlBackend::DrawList(const vd::DrawList& list, const Mat4& matrix) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(_listVao);
   glBindBuffer(GL_ARRAY_BUFFER, _listVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)), list.vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
+               list.vertices.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _listIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+               list.indices.data(), GL_STREAM_DRAW);
   int mode = -1;
   DrawStyle style;
   if (_list.edge >= 0) glUniform2f(_list.edge, style.edge, style.softness);
@@ -611,7 +621,8 @@ void GlBackend::DrawList(const vd::DrawList& list, const Mat4& matrix) {
     if (m != mode && _list.mode >= 0) glUniform1i(_list.mode, m);
     mode = m;
     const DrawStyle& st = c.style;
-    if ((st.edge != style.edge || st.softness != style.softness) && _list.edge >= 0) glUniform2f(_list.edge, st.edge, st.softness);
+    if ((st.edge != style.edge || st.softness != style.softness) && _list.edge >= 0)
+      glUniform2f(_list.edge, st.edge, st.softness);
     if (st.grey != style.grey && _list.grey >= 0) glUniform1f(_list.grey, st.grey);
     if (st.clip) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);
@@ -646,8 +657,8 @@ void GlBackend::DrawLines(const FrameData& frame) {
   glBindVertexArray(_lineVao);
   glVertexAttrib2f(1, 0.5f, 0.5f);  // lines sample the white texture's one pixel
   glBindBuffer(GL_ARRAY_BUFFER, _lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.lines.size() * sizeof(DebugLineVertex)), frame.lines.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.lines.size() * sizeof(DebugLineVertex)),
+               frame.lines.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(frame.lines.size()));
   ++_drawCalls;
   glBindVertexArray(0);

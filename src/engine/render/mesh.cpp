@@ -25,7 +25,8 @@ bool Mesh::Apply() {
   size_t n = positions.size();
   bool ok = true;
   if (indices.size() % 3 != 0) {
-    Log::Warning("Mesh '{}': {} indices is not a whole number of triangles; the mesh is emptied", Name(), indices.size());
+    Log::Warning("Mesh '{}': {} indices is not a whole number of triangles; the mesh is emptied", Name(),
+                 indices.size());
     ok = false;
   }
   for (uint32_t i : indices) {
@@ -121,7 +122,8 @@ void AddDisc(Mesh& m, float y, float radius, float facing, int segments) {
   uint32_t first = static_cast<uint32_t>(m.positions.size());
   for (int s = 0; s <= segments; ++s) {
     float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * math::kPi;
-    AddVertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+    AddVertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n,
+              {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
   }
   for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) AddTriangle(m, center, first + s, first + s + 1, n);
 }
@@ -154,11 +156,17 @@ std::unique_ptr<Mesh> MakeBuiltin(const std::string& name) {
     constexpr int kCap = 8;
     for (int i = 0; i <= kCap; ++i) {  // lower half sphere about y = -0.5
       float t = static_cast<float>(i) / kCap * math::kPi * 0.5f;
-      p.push_back({0.5f * std::sin(t), -0.5f - 0.5f * std::cos(t), {std::sin(t), -std::cos(t)}, 0.25f * static_cast<float>(i) / kCap});
+      p.push_back({0.5f * std::sin(t),
+                   -0.5f - 0.5f * std::cos(t),
+                   {std::sin(t), -std::cos(t)},
+                   0.25f * static_cast<float>(i) / kCap});
     }
     for (int i = 0; i <= kCap; ++i) {  // upper half sphere about y = 0.5
       float t = math::kPi * 0.5f + static_cast<float>(i) / kCap * math::kPi * 0.5f;
-      p.push_back({0.5f * std::sin(t), 0.5f - 0.5f * std::cos(t), {std::sin(t), -std::cos(t)}, 0.75f + 0.25f * static_cast<float>(i) / kCap});
+      p.push_back({0.5f * std::sin(t),
+                   0.5f - 0.5f * std::cos(t),
+                   {std::sin(t), -std::cos(t)},
+                   0.75f + 0.25f * static_cast<float>(i) / kCap});
     }
     AddRevolution(*m, p, kSegments);
   } else if (name == "Cylinder") {

@@ -46,7 +46,8 @@ bool MeshRenderer::WorldBounds(Vec3& center, float& radius) const {
   const Mat4& m = GetTransform().LocalToWorld();
   Vec3 c = (mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f;
   Vec3 e = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
-  float s2 = std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))});
+  float s2 =
+      std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))});
   center = Vec3(m * Vec4(c, 1));
   radius = glm::length(e) * std::sqrt(s2);
   return true;

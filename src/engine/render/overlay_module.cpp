@@ -35,7 +35,8 @@ OverlayModule::OverlayModule(EngineContext& engine) : _engine(engine) {
   _render = engine.modules.Find<RenderModule>();
   DrawSurface* window = DrawSurface::Current();
   if (_render && _render->HasGpu() && window) {
-    if (ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext()) && ImGui_ImplOpenGL3_Init("#version 300 es")) {
+    if (ImGui_ImplSDL2_InitForOpenGL(window->Handle(), window->GlContext()) &&
+        ImGui_ImplOpenGL3_Init("#version 300 es")) {
       _gpu = true;
       _hook = window->AddEventHook([this](const SDL_Event& e) {
         ImGuiContext* prev = ImGui::GetCurrentContext();
@@ -71,9 +72,7 @@ OverlayModule::~OverlayModule() {
   ImGui::SetCurrentContext(_previous == _context ? nullptr : _previous);
 }
 
-OverlayModule* OverlayModule::Current() {
-  return FindRunningModule<OverlayModule>();
-}
+OverlayModule* OverlayModule::Current() { return FindRunningModule<OverlayModule>(); }
 
 bool OverlayModule::WantsPointer() const {
   ImGuiContext* prev = ImGui::GetCurrentContext();
@@ -87,7 +86,8 @@ ImFont* OverlayModule::Font(const std::filesystem::path& file, float pixelSize) 
   const auto key = std::make_pair(file.string(), pixelSize);
   if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
   if (_inFrame) {
-    Log::Warning("Overlay: the font {} at {} px is asked for during the overlay pass; ask before it", file.string(), pixelSize);
+    Log::Warning("Overlay: the font {} at {} px is asked for during the overlay pass; ask before it", file.string(),
+                 pixelSize);
     return nullptr;
   }
   if (!(pixelSize >= 1.0f && pixelSize <= 512.0f)) {
@@ -140,7 +140,8 @@ void OverlayModule::OnBeginOverlay() {
     ImGui_ImplSDL2_NewFrame();
   } else {
     const Input& in = *_engine.input;
-    io.DisplaySize = ImVec2(static_cast<float>(std::max(1, in.ScreenWidth())), static_cast<float>(std::max(1, in.ScreenHeight())));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(1, in.ScreenWidth())), static_cast<float>(std::max(1, in.ScreenHeight())));
     io.DeltaTime = std::max(1e-4f, _engine.clock->UnscaledDelta());
   }
   ImGui::NewFrame();

@@ -76,7 +76,8 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
-  std::stable_sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  std::stable_sort(bursts.begin(), bursts.end(),
+                   [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
   _playing = true;
   _emitting = true;
   _time = 0;
@@ -213,7 +214,9 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
   return {p.color.r * over.r, p.color.g * over.g, p.color.b * over.b, p.color.a * over.a};
 }
 
-float ParticleSystem::SizeOf(const Particle& p) const { return p.size * Evaluate(sizeOverLife, p.age / p.lifetime, 1.0f); }
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return p.size * Evaluate(sizeOverLife, p.age / p.lifetime, 1.0f);
+}
 
 bool ParticleSystem::WorldBounds(Vec3& center, float& radius) const {
   if (_particles.empty()) return false;
@@ -221,7 +224,8 @@ bool ParticleSystem::WorldBounds(Vec3& center, float& radius) const {
   if (!_simulateInWorld) {
     const Mat4& m = GetTransform().LocalToWorld();
     Vec3 c = Vec3(m * Vec4((lo + hi) * 0.5f, 1));
-    float s2 = std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))});
+    float s2 = std::max(
+        {glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))});
     center = c;
     radius = glm::length(hi - lo) * 0.5f * std::sqrt(s2);
     return true;

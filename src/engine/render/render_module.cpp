@@ -146,8 +146,8 @@ void RenderModule::OnRenderPhase() {
   _frame.screen.EndCommand();
 
   // A camera that keeps the colour buffer builds on the frames before: those are all drawn.
-  _drawsThisFrame = !_drawOnlyForScreenshots || !_screenshots.empty() ||
-                    (_frame.view.hasCamera && !_frame.view.clearColorBuffer);
+  _drawsThisFrame =
+      !_drawOnlyForScreenshots || !_screenshots.empty() || (_frame.view.hasCamera && !_frame.view.clearColorBuffer);
   if (_drawsThisFrame) _backend->Draw(_frame);
   _stats.drawCalls = _backend->DrawCalls();
   _stats.renderers = static_cast<int>(_meshes.size() + _others.size());

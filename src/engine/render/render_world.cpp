@@ -48,10 +48,17 @@ void RenderModule::CollectWorld() {
     if (!in) continue;
     int order = 0;
     switch (r->Kind()) {
-      case RendererKind::Sprite: order = static_cast<SpriteRenderer*>(r)->SortingOrder(); break;
-      case RendererKind::Text: order = static_cast<TextLabel*>(r)->SortingOrder(); break;
-      case RendererKind::Particles: order = static_cast<ParticleSystem*>(r)->SortingOrder(); break;
-      default: break;
+      case RendererKind::Sprite:
+        order = static_cast<SpriteRenderer*>(r)->SortingOrder();
+        break;
+      case RendererKind::Text:
+        order = static_cast<TextLabel*>(r)->SortingOrder();
+        break;
+      case RendererKind::Particles:
+        order = static_cast<ParticleSystem*>(r)->SortingOrder();
+        break;
+      default:
+        break;
     }
     _worldItems.push_back({order, glm::dot(c - eye, c - eye), r});
   }
@@ -98,7 +105,8 @@ void RenderModule::CollectWorld() {
       for (const auto& part : p->Particles()) {
         Vec3 pos = local ? Vec3(*local * Vec4(part.position, 1)) : part.position;
         float h = p->SizeOf(part) * 0.5f;
-        Vec3 c[4] = {pos - right * h - up * h, pos + right * h - up * h, pos + right * h + up * h, pos - right * h + up * h};
+        Vec3 c[4] = {pos - right * h - up * h, pos + right * h - up * h, pos + right * h + up * h,
+                     pos - right * h + up * h};
         Color col = sp && sp->IsPlaceholder() ? Color::Magenta() : p->ColorOf(part);
         out.Quad(tex, DrawMode::Texture, c, uv0, uv1, PackColor(col));
       }

@@ -46,9 +46,9 @@ struct TextLine {
 struct TextLayout {
   std::vector<GlyphQuad> quads;
   std::vector<TextLine> lines;
-  float size = 0;         // the size used (best fit may shrink it)
+  float size = 0;                   // the size used (best fit may shrink it)
   Vec2 boundsMin{0}, boundsMax{0};  // advance box of all lines: widest line by the block height
-  Font* font = nullptr;   // the font used
+  Font* font = nullptr;             // the font used
 };
 
 // Lays the text out; with `bake` the glyphs' distance fields are made ready for drawing.

@@ -116,7 +116,7 @@ Color Texture::GetPixel(int x, int y) const {
   y = std::clamp(y, 0, _height - 1);
   const std::vector<uint8_t>& pixels = Pixels();
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
-                              static_cast<size_t>(BytesPerPixel())];
+                             static_cast<size_t>(BytesPerPixel())];
   if (_format == TextureFormat::R8) return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1.0f};
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -149,7 +149,8 @@ namespace {
 constexpr int kMaxTextureSide = 8192;
 
 uint32_t BigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 
 // Only PNG (the decoder would also take other formats), and every chunk up to the end one
@@ -285,9 +286,10 @@ Json Codec<Ref<Texture>>::Write(const Ref<Texture>& ref, SaveContext&) {
 
 namespace {
 [[maybe_unused]] const bool g_pngLoader = [] {
-  AssetStore::RegisterLoader(".png", [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
-    return Texture::FromPngFile(file, error);
-  });
+  AssetStore::RegisterLoader(".png",
+                             [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
+                               return Texture::FromPngFile(file, error);
+                             });
   return true;
 }();
 }  // namespace

@@ -11,8 +11,8 @@
 namespace vd {
 
 void DelayedCalls::Schedule(Component* target, std::string_view method, float delay) {
-  _calls.push_back({Ref<Component>(target), target, std::string(method), _clock.Now() + delay,
-                    _clock.Frame(), _order++});
+  _calls.push_back(
+      {Ref<Component>(target), target, std::string(method), _clock.Now() + delay, _clock.Frame(), _order++});
 }
 
 void DelayedCalls::Cancel(const Component* target, std::string_view method) {
@@ -39,17 +39,16 @@ void DelayedCalls::RunDue(double now, unsigned long long frame) {
   }
   if (due.empty()) return;
   std::erase_if(_calls, [&](const Call& c) { return c.frame < frame && c.due <= now; });
-  std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   for (auto& c : due) {
     Component* target = c.target.Get();
     if (!target) continue;
     try {
       target->CallByName(c.method);
     } catch (const std::exception& e) {
-      Log::Error("Delayed call '{}' of {} on '{}' failed: {}", c.method, target->TypeName(),
-                 target->GetObject().Name(), e.what());
+      Log::Error("Delayed call '{}' of {} on '{}' failed: {}", c.method, target->TypeName(), target->GetObject().Name(),
+                 e.what());
     }
   }
 }

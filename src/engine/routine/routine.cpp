@@ -203,17 +203,23 @@ int RoutineScheduler::Count() const {
 bool RoutineScheduler::IsReady(const RoutineState& s, unsigned long long frame, double gameTime,
                                double realTime) const {
   switch (s.wait) {
-    case WaitKind::Frame: return frame > s.waitFrame;
-    case WaitKind::Seconds: return frame > s.waitFrame && gameTime >= s.until;
-    case WaitKind::RealSeconds: return frame > s.waitFrame && realTime >= s.until;
-    case WaitKind::Until: return frame > s.waitFrame && (!s.predicate || s.predicate());
+    case WaitKind::Frame:
+      return frame > s.waitFrame;
+    case WaitKind::Seconds:
+      return frame > s.waitFrame && gameTime >= s.until;
+    case WaitKind::RealSeconds:
+      return frame > s.waitFrame && realTime >= s.until;
+    case WaitKind::Until:
+      return frame > s.waitFrame && (!s.predicate || s.predicate());
     case WaitKind::Routine: {
       auto c = s.child.lock();
       return !c || c->done;
     }
-    case WaitKind::Operation: return !s.operation || s.operation->IsDone();
+    case WaitKind::Operation:
+      return !s.operation || s.operation->IsDone();
     case WaitKind::EndOfFrame:
-    case WaitKind::None: return false;
+    case WaitKind::None:
+      return false;
   }
   return false;
 }

@@ -38,9 +38,7 @@ class Routine {
  public:
   struct promise_type {
     RoutineState* state = nullptr;
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -96,7 +94,7 @@ enum class WaitKind { None, Frame, Seconds, RealSeconds, EndOfFrame, Until, Rout
 struct RoutineState {
   Routine::Handle handle;
   RoutineScheduler* scheduler = nullptr;  // the one that started it
-  EngineObject* host = nullptr;     // the hosting component; the scheduler stops routines before it goes
+  EngineObject* host = nullptr;           // the hosting component; the scheduler stops routines before it goes
   std::weak_ptr<detail::LifeBlock> hostLife;
   WaitKind wait = WaitKind::None;
   unsigned long long waitFrame = 0;  // frame in which the wait began
@@ -148,8 +146,7 @@ struct WaitUntil {
 };
 
 struct WaitWhile : WaitUntil {
-  explicit WaitWhile(std::function<bool()> p)
-      : WaitUntil([p = std::move(p)] { return !p(); }) {}
+  explicit WaitWhile(std::function<bool()> p) : WaitUntil([p = std::move(p)] { return !p(); }) {}
 };
 
 struct WaitOperation {
@@ -193,8 +190,7 @@ class RoutineScheduler {
 
   void Resume(const std::shared_ptr<RoutineState>& state);
   void Finish(const std::shared_ptr<RoutineState>& state);
-  bool IsReady(const RoutineState& s, unsigned long long frame, double gameTime,
-               double realTime) const;
+  bool IsReady(const RoutineState& s, unsigned long long frame, double gameTime, double realTime) const;
   std::shared_ptr<RoutineState> Find(const RoutineState* raw) const;
   void Sweep();
 

@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kMaxPrefabDepth = 16;
 
-constexpr std::string_view kOverrideKeys[] = {"name",       "tag",           "layer", "active", "transform",
-                                              "components", "addComponents", "trace"};
+constexpr std::string_view kOverrideKeys[] = {"name",      "tag",        "layer",         "active",
+                                              "transform", "components", "addComponents", "trace"};
 
 bool IsOverrideKey(std::string_view key) {
   return std::find(std::begin(kOverrideKeys), std::end(kOverrideKeys), key) != std::end(kOverrideKeys);
@@ -71,7 +71,7 @@ std::vector<SceneObject*> SceneBuilder::Build(const BuildPlan& plan, Transform* 
 }
 
 void SceneBuilder::BuildNodes(const BuildPlan& plan, Instance& scope, int from, int to, Transform* parent,
-                             std::vector<SceneObject*>* roots) {
+                              std::vector<SceneObject*>* roots) {
   const auto& nodes = plan.Nodes();
   for (int i = from; i < to; i = nodes[static_cast<size_t>(i)].end) {
     const BuildPlan::Node& node = nodes[static_cast<size_t>(i)];
@@ -133,8 +133,7 @@ SceneObject* SceneBuilder::BuildObject(const BuildPlan& plan, const BuildPlan::N
   return o;
 }
 
-SceneObject* SceneBuilder::BuildPrefabInstance(const BuildPlan::Node& node, Transform* parent,
-                                              const Instance*& built) {
+SceneObject* SceneBuilder::BuildPrefabInstance(const BuildPlan::Node& node, Transform* parent, const Instance*& built) {
   const Json& j = *node.json;
   if (++_depth > kMaxPrefabDepth) _ctx.Fail("prefabs nest too deep (a prefab that contains itself?)");
   const std::string& path = j["prefab"].get_ref<const std::string&>();
@@ -172,7 +171,7 @@ SceneObject* SceneBuilder::BuildPrefabInstance(const BuildPlan::Node& node, Tran
 }
 
 void SceneBuilder::ReadJsonFields(const TypeInfo& type, EngineObject* self, const Json& j,
-                                 std::initializer_list<std::string_view> skip) {
+                                  std::initializer_list<std::string_view> skip) {
   if (!j.is_object()) _ctx.Fail("expected an object");
   for (auto& [key, value] : j.items()) {
     if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
@@ -189,7 +188,8 @@ void SceneBuilder::ApplyObjectProperties(SceneObject& o, const Json& j) {
     o.SetName(name->get<std::string>());
   }
   if (auto tag = j.find("tag"); tag != j.end()) {
-    if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>())) _ctx.Fail("unknown tag " + tag->dump());
+    if (!tag->is_string() || !tags::IsKnown(tag->get_ref<const std::string&>()))
+      _ctx.Fail("unknown tag " + tag->dump());
     o.SetTag(tag->get_ref<const std::string&>());
   }
   if (auto layer = j.find("layer"); layer != j.end()) {
@@ -261,7 +261,6 @@ void SceneBuilder::ApplyOverride(SceneObject& o, const Json& change) {
   }
   if (auto add = change.find("addComponents"); add != change.end()) AddComponents(o, *add);
 }
-
 
 // --- writing a hierarchy back ------------------------------------------------------------------
 

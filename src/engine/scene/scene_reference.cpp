@@ -5,8 +5,12 @@
 
 namespace vd {
 
-SceneOperationPtr SceneReference::LoadAsync() const { return CurrentContext("SceneReference::LoadAsync").scenes->LoadAsync(sceneName); }
+SceneOperationPtr SceneReference::LoadAsync() const {
+  return CurrentContext("SceneReference::LoadAsync").scenes->LoadAsync(sceneName);
+}
 
-SceneOperationPtr SceneReference::UnloadAsync() const { return CurrentContext("SceneReference::UnloadAsync").scenes->UnloadAsync(sceneName); }
+SceneOperationPtr SceneReference::UnloadAsync() const {
+  return CurrentContext("SceneReference::UnloadAsync").scenes->UnloadAsync(sceneName);
+}
 
 }  // namespace vd

@@ -84,9 +84,9 @@ float ReadFloat(const Json& j, LoadContext& ctx) {
 
 void ReadFloats(const Json& j, LoadContext& ctx, float* out, int minCount, int maxCount, int& count) {
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) {
-    ctx.Fail(minCount == maxCount ? "expected a list of " + std::to_string(minCount) + " numbers"
-                                  : "expected a list of " + std::to_string(minCount) + " to " +
-                                        std::to_string(maxCount) + " numbers");
+    ctx.Fail(minCount == maxCount
+                 ? "expected a list of " + std::to_string(minCount) + " numbers"
+                 : "expected a list of " + std::to_string(minCount) + " to " + std::to_string(maxCount) + " numbers");
   }
   count = static_cast<int>(j.size());
   for (int i = 0; i < count; ++i) {

@@ -41,24 +41,23 @@ Json WriteFloats(const float* v, int count);
 
 // True when the enumeration was declared with VD_ENUM.
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { VdEnumInfo(static_cast<E*>(nullptr)); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  VdEnumInfo(static_cast<E*>(nullptr));
+};
 
 template <class E>
-  requires NamedEnum<E>
-const EnumInfo& EnumInfoOf() {
-  return VdEnumInfo(static_cast<E*>(nullptr));
-}
+requires NamedEnum<E>
+const EnumInfo& EnumInfoOf() { return VdEnumInfo(static_cast<E*>(nullptr)); }
 
 template <class E>
-  requires NamedEnum<E>
-std::string EnumName(E value) {
+requires NamedEnum<E> std::string EnumName(E value) {
   const std::string* n = EnumInfoOf<E>().NameOf(static_cast<int>(value));
   return n ? *n : std::to_string(static_cast<int>(value));
 }
 
 // Case-sensitive parse of an entry name.
 template <class E>
-  requires NamedEnum<E>
+requires NamedEnum<E>
 bool EnumParse(std::string_view text, E& out) {
   int v;
   if (!EnumInfoOf<E>().ValueOf(text, v)) return false;
@@ -67,14 +66,11 @@ bool EnumParse(std::string_view text, E& out) {
 }
 
 template <class E>
-  requires NamedEnum<E>
-bool EnumIsDefined(int value) {
-  return EnumInfoOf<E>().NameOf(value) != nullptr;
-}
+requires NamedEnum<E>
+bool EnumIsDefined(int value) { return EnumInfoOf<E>().NameOf(value) != nullptr; }
 
 template <class E>
-  requires NamedEnum<E>
-std::vector<E> EnumValues() {
+requires NamedEnum<E> std::vector<E> EnumValues() {
   std::vector<E> out;
   for (auto& [name, v] : EnumInfoOf<E>().entries) out.push_back(static_cast<E>(v));
   return out;
@@ -90,8 +86,7 @@ struct Codec<bool> {
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Codec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> {
   static void Read(T& v, const Json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
       v = static_cast<T>(j.get<long long>());
@@ -105,7 +100,7 @@ struct Codec<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct Codec<T> {
   static void Read(T& v, const Json& j, LoadContext& ctx) { v = static_cast<T>(detail::ReadFloat(j, ctx)); }
   static Json Write(T v, SaveContext&) { return v; }
@@ -121,7 +116,7 @@ struct Codec<std::string> {
 };
 
 template <class E>
-  requires NamedEnum<E>
+requires NamedEnum<E>
 struct Codec<E> {
   static void Read(E& v, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
@@ -191,8 +186,7 @@ struct Codec<Rect> {
 // their 32-bit values one after another, little-endian, as generated content carries them.
 template <class T>
 concept PackedElement = std::is_same_v<T, float> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
-                        std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
-                        std::is_same_v<T, Color>;
+    std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Color>;
 
 template <class T>
 struct Codec<std::vector<T>> {
@@ -243,18 +237,18 @@ struct Codec<std::array<T, N>> {
 
 // Registered plain structs: a JSON object of their described fields.
 template <class T>
-concept DescribedStruct = !std::is_base_of_v<EngineObject, T> && requires { T::StaticType(); };
+concept DescribedStruct = !std::is_base_of_v<EngineObject, T> && requires {
+  T::StaticType();
+};
 
 void ReadStructFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx);
 Json WriteStructFields(const TypeInfo& type, const void* self, SaveContext& ctx);
 
 template <class T>
-  requires DescribedStruct<T>
+requires DescribedStruct<T>
 struct Codec<T> {
   static void Read(T& v, const Json& j, LoadContext& ctx) { ReadStructFields(T::StaticType(), &v, j, ctx); }
-  static Json Write(const T& v, SaveContext& ctx) {
-    return WriteStructFields(T::StaticType(), &v, ctx);
-  }
+  static Json Write(const T& v, SaveContext& ctx) { return WriteStructFields(T::StaticType(), &v, ctx); }
 };
 
 template <class T>

@@ -138,7 +138,7 @@ class LoadContext {
   // copies at once while it grows.
   std::deque<Node> _nodes;
   std::deque<std::string> _texts;  // labels and ids the context keeps itself
-  int _replaying = -1;  // while a fix-up runs: the place it was made at
+  int _replaying = -1;             // while a fix-up runs: the place it was made at
   std::vector<std::shared_ptr<Asset>> _usedAssets;
   std::unordered_set<const Asset*> _used;
   const IdScope* _scope = nullptr;

@@ -136,7 +136,9 @@ std::string MarkTooLarge(std::string_view text, std::vector<size_t>& tooLarge) {
   out.reserve(text.size());
   size_t number = 0;
   size_t i = 0;
-  auto isNumberChar = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+  auto isNumberChar = [](char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  };
   while (i < text.size()) {
     char c = text[i];
     if (c == '"') {
@@ -203,9 +205,12 @@ std::string DescribeJson(const nlohmann::json& v, size_t maxChars) {
       std::string shown = Json(s.substr(0, cut)).dump(-1, ' ', false, Json::error_handler_t::replace);
       return shown.insert(shown.size() - 1, "...");
     }
-    case Json::value_t::binary: return "binary data";
-    case Json::value_t::discarded: return "a number too large to read";
-    default: return Shortened(v.dump(), maxChars);
+    case Json::value_t::binary:
+      return "binary data";
+    case Json::value_t::discarded:
+      return "a number too large to read";
+    default:
+      return Shortened(v.dump(), maxChars);
   }
 }
 

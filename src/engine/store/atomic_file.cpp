@@ -67,8 +67,7 @@ void SetWriteCrashPoint(std::function<void(std::string_view)> hook) { CrashPoint
 
 void SetWriteFault(std::function<int(const std::filesystem::path&)> fault) { WriteFault() = std::move(fault); }
 
-bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content,
-                     AtomicWriteOptions options) {
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content, AtomicWriteOptions options) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path tmp = file;

@@ -17,8 +17,7 @@ struct AtomicWriteOptions {
 };
 
 // False (with a warning naming the file) when the file could not be written.
-bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content,
-                     AtomicWriteOptions options = {});
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content, AtomicWriteOptions options = {});
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // Moves an unreadable file out of the way under a new name ("<file>.unreadable-<n>", n one

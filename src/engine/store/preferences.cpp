@@ -25,9 +25,15 @@ bool ReadEntry(const nlohmann::json& v, std::variant<int, float, std::string>& o
   if (kind == "i") {
     int64_t n = 0;
     switch (ReadWhole(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n)) {
-      case NumberFit::Fits: out = static_cast<int>(n); return true;
-      case NumberFit::OutOfRange: why = DescribeJson(value) + " is outside 32 bits"; return false;
-      case NumberFit::WrongKind: why = DescribeJson(value) + " is not a whole number"; return false;
+      case NumberFit::Fits:
+        out = static_cast<int>(n);
+        return true;
+      case NumberFit::OutOfRange:
+        why = DescribeJson(value) + " is outside 32 bits";
+        return false;
+      case NumberFit::WrongKind:
+        why = DescribeJson(value) + " is not a whole number";
+        return false;
     }
   } else if (kind == "f") {
     double d = 0;

@@ -11,8 +11,8 @@ SaveFileStore::SaveFileStore(std::filesystem::path folder) : _folder(std::move(f
 bool SaveFileStore::IsValidKey(std::string_view key) {
   if (key.empty() || key.size() > 128 || key[0] == '.') return false;
   for (char c : key) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;

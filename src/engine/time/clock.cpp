@@ -119,8 +119,7 @@ DateTime DateTime::AddSeconds(double seconds) const {
 }
 
 std::string_view DateTime::Format(char (&buffer)[32]) const {
-  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
-                        hour, minute, second);
+  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
   return std::string_view(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 

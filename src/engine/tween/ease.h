@@ -9,15 +9,9 @@
 namespace vd {
 
 // Declared with a name table so that components can configure an easing in scene files.
-VD_ENUM(Ease, int,
-        Linear,
-        InQuad, OutQuad, InOutQuad,
-        InCubic, OutCubic, InOutCubic,
-        InSine, OutSine, InOutSine,
-        InExpo, OutExpo, InOutExpo,
-        InBack, OutBack, InOutBack,
-        InElastic, OutElastic, InOutElastic,
-        InBounce, OutBounce, InOutBounce)
+VD_ENUM(Ease, int, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine,
+        InExpo, OutExpo, InOutExpo, InBack, OutBack, InOutBack, InElastic, OutElastic, InOutElastic, InBounce,
+        OutBounce, InOutBounce)
 
 // The easing used when a caller names none.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;

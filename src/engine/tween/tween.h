@@ -164,8 +164,8 @@ TweenHandle MoveLocalAxisTo(Transform* target, Axis axis, float to, float durati
 // ends). `resolution` is the sample count per segment of curved paths; linear ones ignore it.
 TweenHandle MovePath(Transform* target, std::vector<Vec3> points, float duration, TweenSettings settings = {},
                      int resolution = 10);
-TweenHandle MoveLocalPath(Transform* target, std::vector<Vec3> points, float duration,
-                          TweenSettings settings = {}, int resolution = 10);
+TweenHandle MoveLocalPath(Transform* target, std::vector<Vec3> points, float duration, TweenSettings settings = {},
+                          int resolution = 10);
 
 // To Euler angles in degrees, the shortest way.
 TweenHandle RotateTo(Transform* target, Vec3 eulerDegrees, float duration, TweenSettings settings = {});
@@ -180,13 +180,13 @@ TweenHandle ScaleTo(Transform* target, float uniform, float duration, TweenSetti
 // `randomness` (0-180): spread of the swing sizes, from even (0) to anywhere between none and
 // full (180); `fadeOut`: the swings shrink to nothing toward the end. The swings are drawn
 // from the shared random generator when the shake is created.
-TweenHandle ShakeRotation(Transform* target, float duration, Vec3 strength, int vibrato = 10,
-                          float randomness = 90, bool fadeOut = true, TweenSettings settings = {});
+TweenHandle ShakeRotation(Transform* target, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                          bool fadeOut = true, TweenSettings settings = {});
 
 // A number from `from` to `to`, handed to `apply` at every step. With a target, the animation
 // stops with the target's destruction (pass the object that `apply` touches).
-TweenHandle Float(float from, float to, float duration, std::function<void(float)> apply,
-                  TweenSettings settings = {}, EngineObject* target = nullptr);
+TweenHandle Float(float from, float to, float duration, std::function<void(float)> apply, TweenSettings settings = {},
+                  EngineObject* target = nullptr);
 // Rounded to the nearest integer at every step.
 TweenHandle Int(int from, int to, float duration, std::function<void(int)> apply, TweenSettings settings = {},
                 EngineObject* target = nullptr);
@@ -195,8 +195,8 @@ TweenHandle Int(int from, int to, float duration, std::function<void(int)> apply
 // target object whose liveness is checked before every call (null: unbound).
 // T is float, Vec2, Vec3 or Color.
 template <class T>
-TweenHandle Value(EngineObject* target, std::function<T()> get, std::function<void(const T&)> set, T to,
-                  float duration, TweenSettings settings = {});
+TweenHandle Value(EngineObject* target, std::function<T()> get, std::function<void(const T&)> set, T to, float duration,
+                  TweenSettings settings = {});
 
 // `call` after `delay` seconds of game time, or of real time.
 TweenHandle Call(float delay, std::function<void()> call, bool realTime = false, EngineObject* target = nullptr);

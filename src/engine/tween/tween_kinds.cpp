@@ -93,8 +93,8 @@ struct PathDriver final : TweenDriver {
   Transform* t = nullptr;
   bool world = true;
   bool relative = false;
-  std::vector<Vec3> points;  // as given
-  std::vector<Vec3> path;    // the start, then the points
+  std::vector<Vec3> points;   // as given
+  std::vector<Vec3> path;     // the start, then the points
   std::vector<double> along;  // arc length at each path point
 
   Vec3 Read() const { return world ? t->Position() : t->LocalPosition(); }
@@ -155,8 +155,7 @@ TweenHandle Start(const char* kind, EngineObject* target, float duration, TweenS
 }
 
 template <class T>
-std::unique_ptr<RangeDriver<T>> Range(std::function<T()> get, std::function<void(const T&)> set, T to,
-                                      bool relative) {
+std::unique_ptr<RangeDriver<T>> Range(std::function<T()> get, std::function<void(const T&)> set, T to, bool relative) {
   auto d = std::make_unique<RangeDriver<T>>();
   d->get = std::move(get);
   d->set = std::move(set);
@@ -176,8 +175,7 @@ TweenHandle Move(const char* kind, Transform* t, Vec3 to, float duration, TweenS
   return Start(kind, t, duration, std::move(s), Range<Vec3>(get, set, to, relative));
 }
 
-TweenHandle MoveAxis(const char* kind, Transform* t, Axis axis, float to, float duration, TweenSettings s,
-                     bool world) {
+TweenHandle MoveAxis(const char* kind, Transform* t, Axis axis, float to, float duration, TweenSettings s, bool world) {
   if (!t) {
     Log::Warning("{}: no target transform", kind);
     return {};
@@ -273,8 +271,8 @@ TweenHandle ScaleTo(Transform* target, float uniform, float duration, TweenSetti
   return ScaleTo(target, Vec3(uniform), duration, std::move(settings));
 }
 
-TweenHandle ShakeRotation(Transform* target, float duration, Vec3 strength, int vibrato, float randomness,
-                          bool fadeOut, TweenSettings settings) {
+TweenHandle ShakeRotation(Transform* target, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut,
+                          TweenSettings settings) {
   if (!target) {
     Log::Warning("ShakeRotation: no target transform");
     return {};
@@ -302,7 +300,8 @@ TweenHandle Float(float from, float to, float duration, std::function<void(float
     Log::Warning("Float: no callback to apply the value");
     return {};
   }
-  auto d = Range<float>(nullptr, [apply = std::move(apply)](const float& v) { apply(v); }, to, settings.relative);
+  auto d = Range<float>(
+      nullptr, [apply = std::move(apply)](const float& v) { apply(v); }, to, settings.relative);
   d->from = from;
   d->fromSet = true;
   return Start("Float", target, duration, std::move(settings), std::move(d));
@@ -314,15 +313,16 @@ TweenHandle Int(int from, int to, float duration, std::function<void(int)> apply
     Log::Warning("Int: no callback to apply the value");
     return {};
   }
-  auto d = Range<int>(nullptr, [apply = std::move(apply)](const int& v) { apply(v); }, to, settings.relative);
+  auto d = Range<int>(
+      nullptr, [apply = std::move(apply)](const int& v) { apply(v); }, to, settings.relative);
   d->from = from;
   d->fromSet = true;
   return Start("Int", target, duration, std::move(settings), std::move(d));
 }
 
 template <class T>
-TweenHandle Value(EngineObject* target, std::function<T()> get, std::function<void(const T&)> set, T to,
-                  float duration, TweenSettings settings) {
+TweenHandle Value(EngineObject* target, std::function<T()> get, std::function<void(const T&)> set, T to, float duration,
+                  TweenSettings settings) {
   if (!get || !set) {
     Log::Warning("Value: a getter and a setter are needed");
     return {};

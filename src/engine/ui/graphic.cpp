@@ -26,7 +26,8 @@ void UiGeometry::Fan(const std::vector<DrawVertex>& polygon) {
 float UiGeometry::Area() const {
   float area = 0;
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    Vec3 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position, c = vertices[indices[i + 2]].position;
+    Vec3 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+         c = vertices[indices[i + 2]].position;
     area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
   }
   return area;

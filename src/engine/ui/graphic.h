@@ -34,7 +34,9 @@ struct UiGeometry {
     parts.clear();
   }
   // Triangles added from now on belong to a new part.
-  void BeginPart(float edge, float softness = 0.0f) { parts.push_back({static_cast<uint32_t>(indices.size()), edge, softness}); }
+  void BeginPart(float edge, float softness = 0.0f) {
+    parts.push_back({static_cast<uint32_t>(indices.size()), edge, softness});
+  }
   void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, uint32_t color);
   // Convex polygon as a fan from its first vertex.
   void Fan(const std::vector<DrawVertex>& polygon);

@@ -28,9 +28,7 @@ VD_ENGINE_MODULE(UiModule, UiModule::kRank);
 UiModule::UiModule(EngineContext& context) : _context(context) {}
 UiModule::~UiModule() = default;
 
-UiModule* UiModule::Current() {
-  return FindRunningModule<UiModule>();
-}
+UiModule* UiModule::Current() { return FindRunningModule<UiModule>(); }
 
 bool IsPointerOverWidget(int fingerId) {
   UiModule* ui = UiModule::Current();

@@ -90,7 +90,9 @@ AudioCueKey AudioCueEventChannelSO::RaisePlayEvent(AudioCueSO* audioCue, AudioCo
   return OnAudioCuePlayRequested.Invoke(audioCue, audioConfiguration, positionInSpace);
 }
 
-bool AudioCueEventChannelSO::RaiseStopEvent(AudioCueKey key) { return RaiseKeyRequest(OnAudioCueStopRequested, "stop", key); }
+bool AudioCueEventChannelSO::RaiseStopEvent(AudioCueKey key) {
+  return RaiseKeyRequest(OnAudioCueStopRequested, "stop", key);
+}
 bool AudioCueEventChannelSO::RaiseFinishEvent(AudioCueKey key) {
   return RaiseKeyRequest(OnAudioCueFinishRequested, "finish", key);
 }

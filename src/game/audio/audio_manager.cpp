@@ -164,7 +164,8 @@ AudioCueKey AudioManager::PlayAudioCue(AudioCueSO* audioCue, AudioConfigurationS
     vd::Log::Warning("AudioManager: a sound effect was requested without a cue; nothing plays");
     return AudioCueKey::Invalid;
   }
-  if (!settings) vd::Log::Warning("AudioManager: cue {} was requested without an audio configuration", audioCue->Name());
+  if (!settings)
+    vd::Log::Warning("AudioManager: cue {} was requested without an audio configuration", audioCue->Name());
   std::vector<vd::AudioClip*> clips = audioCue->GetClips();
   std::vector<vd::Ref<SoundEmitter>> emitters(clips.size());
   for (size_t i = 0; i < clips.size(); ++i) {

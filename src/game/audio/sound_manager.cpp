@@ -28,8 +28,9 @@ AudioCueSO* SoundManager::CueOf(TypeSound typeSound) const {
   const vd::Ref<AudioCueSO>* cue = _mapper.Find(typeSound);
   if (!cue || !*cue) {
     vd::Log::Warning("SoundManager: no cue is mapped to the sound {}; nothing plays",
-                     vd::EnumIsDefined<TypeSound>(static_cast<int>(typeSound)) ? vd::EnumName(typeSound)
-                                                                               : std::to_string(static_cast<int>(typeSound)));
+                     vd::EnumIsDefined<TypeSound>(static_cast<int>(typeSound))
+                         ? vd::EnumName(typeSound)
+                         : std::to_string(static_cast<int>(typeSound)));
     return nullptr;
   }
   return cue->Get();
@@ -44,9 +45,13 @@ AudioCueKey SoundManager::Raise(AudioCueSO* cue, AudioConfigurationSO* config, v
   return _playSFXOn->RaisePlayEvent(cue, config, position);
 }
 
-AudioCueKey SoundManager::PlaySFX(AudioCueSO* audioCueSO) { return Raise(audioCueSO, _audioConfig.Get(), vd::Vec3(0.0f)); }
+AudioCueKey SoundManager::PlaySFX(AudioCueSO* audioCueSO) {
+  return Raise(audioCueSO, _audioConfig.Get(), vd::Vec3(0.0f));
+}
 
-AudioCueKey SoundManager::PlaySFX(TypeSound typeSound) { return Raise(CueOf(typeSound), _audioConfig.Get(), vd::Vec3(0.0f)); }
+AudioCueKey SoundManager::PlaySFX(TypeSound typeSound) {
+  return Raise(CueOf(typeSound), _audioConfig.Get(), vd::Vec3(0.0f));
+}
 
 AudioCueKey SoundManager::PlaySFX(TypeSound typeSound, AudioConfigurationSO* audioConfig) {
   return Raise(CueOf(typeSound), audioConfig, vd::Vec3(0.0f));
@@ -174,7 +179,8 @@ void AudioCue::PlayAudioCue() {
     return;
   }
   if (_audioCue && _audioCue->looping && controlKey != AudioCueKey::Invalid) StopAudioCue();
-  controlKey = _audioCueEventChannel->RaisePlayEvent(_audioCue.Get(), _audioConfiguration.Get(), GetTransform().Position());
+  controlKey =
+      _audioCueEventChannel->RaisePlayEvent(_audioCue.Get(), _audioConfiguration.Get(), GetTransform().Position());
 }
 
 void AudioCue::StopAudioCue() {

@@ -13,7 +13,8 @@ std::vector<const vd::FieldInfo*> ComponentUtil::GetAllFields(const vd::TypeInfo
   std::vector<const vd::FieldInfo*> out;
   if (!type) return out;
   for (auto& f : type->fields) out.push_back(&f);
-  std::stable_sort(out.begin(), out.end(), [](const vd::FieldInfo* a, const vd::FieldInfo* b) { return a->level > b->level; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const vd::FieldInfo* a, const vd::FieldInfo* b) { return a->level > b->level; });
   return out;
 }
 

@@ -43,7 +43,8 @@ class Extension {
   static void DrawCircle(const vd::Transform* trans, vd::Vec3 offset, float rangle, vd::Quat dir, vd::Color color);
   static void DrawGizmosCircle(const vd::Transform* trans, vd::Vec3 offset, float rangle, vd::Color color);
   // Mind the order: the rotation comes before the radius here.
-  static void DrawGizmosCircle(const vd::Transform* trans, vd::Vec3 offset, vd::Quat dir, float rangle, vd::Color color);
+  static void DrawGizmosCircle(const vd::Transform* trans, vd::Vec3 offset, vd::Quat dir, float rangle,
+                               vd::Color color);
 
   Extension() = delete;
 };

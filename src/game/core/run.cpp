@@ -68,7 +68,8 @@ vd::Routine LerpSteps(std::shared_ptr<Run> run, float duration, std::function<vo
   run->isDone = true;
 }
 
-vd::Routine OnDelegateSteps(std::shared_ptr<Run> run, std::shared_ptr<SimpleEvent> event, std::function<void()> action) {
+vd::Routine OnDelegateSteps(std::shared_ptr<Run> run, std::shared_ptr<SimpleEvent> event,
+                            std::function<void()> action) {
   run->isDone = false;
   std::weak_ptr<Run> weak = run;
   vd::Multicast<>::Id id = 0;

@@ -45,7 +45,7 @@ class Run : public std::enable_shared_from_this<Run> {
   static std::shared_ptr<Run> Routine(vd::Routine aRoutine);
   static std::shared_ptr<Run> Overlay(float aDuration, std::function<void()> aAction);
   static std::shared_ptr<CTempWindow> CreateGUIWindow(vd::Rect aPos, std::string aTitle,
-                                                       std::function<void(CTempWindow&)> aAction);
+                                                      std::function<void(CTempWindow&)> aAction);
 
   void Abort() { abort = true; }
   // A new run that calls aAction once this run is done; its own isDone is never set.

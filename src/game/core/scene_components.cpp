@@ -82,7 +82,8 @@ void AutoRotate::OnFirstFrame() {
 
 void AutoRotate::OnFrame() {
   if (!_transform) return;
-  _transform->Rotate(_dir * _speed * vd::Time::Delta(), _space == MoveSpace::World ? vd::Space::World : vd::Space::Self);
+  _transform->Rotate(_dir * _speed * vd::Time::Delta(),
+                     _space == MoveSpace::World ? vd::Space::World : vd::Space::Self);
 }
 
 void FollowTransformY::Describe(vd::TypeBuilder<FollowTransformY>& t) {

@@ -139,8 +139,8 @@ void AutoMoveUI::OnEnable() {
   if (!rect) return;
   rect->SetAnchoredPosition3D(_posFrom);
   vd::tween::Value<vd::Vec3>(
-      rect, [rect] { return rect->AnchoredPosition3D(); }, [rect](const vd::Vec3& v) { rect->SetAnchoredPosition3D(v); },
-      _posTo, _timeMove,
+      rect, [rect] { return rect->AnchoredPosition3D(); },
+      [rect](const vd::Vec3& v) { rect->SetAnchoredPosition3D(v); }, _posTo, _timeMove,
       {.ease = vd::Ease::Linear, .loops = vd::TweenSettings::kEndless, .loopMode = vd::LoopMode::BackAndForth});
 }
 

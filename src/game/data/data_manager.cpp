@@ -107,9 +107,10 @@ void PreferWholePrevious(vd::SaveFileStore& saves, game::SaveData& loaded) {
       why = "the previous copy lost values too";
     } else {
       auto aside = saves.KeepAside(DataManager::KEYDATA);
-      vd::Log::Warning("DataManager: the save lost values to its repairs and was kept as '{}'; using the previous "
-                       "copy, which reads whole",
-                       aside ? aside->string() : std::string("?"));
+      vd::Log::Warning(
+          "DataManager: the save lost values to its repairs and was kept as '{}'; using the previous "
+          "copy, which reads whole",
+          aside ? aside->string() : std::string("?"));
       loaded = std::move(record);
       return;
     }
@@ -130,9 +131,9 @@ bool DataManager::LoadStored() {
       return aside ? aside->string() : std::string("?");
     };
     bool hadCurrent = saves.HasCurrent(KEYDATA);
-    std::string what = hadCurrent ? fmt::format("the save was unreadable ({}) and was kept as '{}'", result.error,
-                                                keptAs(false))
-                                  : std::string("the save was missing");
+    std::string what =
+        hadCurrent ? fmt::format("the save was unreadable ({}) and was kept as '{}'", result.error, keptAs(false))
+                   : std::string("the save was missing");
     if (result.status == vd::SaveFileStore::LoadStatus::RecoveredPrevious) {
       vd::Log::Warning("DataManager: {}; using the previous copy", what);
     } else {

@@ -32,7 +32,8 @@ bool FileManager::IsExists(std::string_view fileName) {
   std::error_code ec;
   bool exists = !p.empty() && fs::exists(p, ec);
   if (p.empty() || ec) {
-    vd::Log::Error("Failed to exists file {} with exception {}", Shown(p, fileName), p.empty() ? kRefused : ec.message());
+    vd::Log::Error("Failed to exists file {} with exception {}", Shown(p, fileName),
+                   p.empty() ? kRefused : ec.message());
     return false;
   }
   return exists;

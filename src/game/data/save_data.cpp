@@ -60,8 +60,8 @@ std::string ShownDefault(const T& v) {
 // The keys that every record this game has ever written holds. A record that lacks one of
 // them was damaged; a field added later is optional: an older record lacks it and loses
 // nothing (its default is what that record meant).
-constexpr const char* kAlwaysWritten[] = {"Level",    "Wave",         "Coin",           "IsHapic",   "IsSound",
-                                          "IsMusic",  "SkinSelected", "WeaponSelected", "DataSkins", "DataWeapons"};
+constexpr const char* kAlwaysWritten[] = {"Level",   "Wave",         "Coin",           "IsHapic",   "IsSound",
+                                          "IsMusic", "SkinSelected", "WeaponSelected", "DataSkins", "DataWeapons"};
 
 bool IsAlwaysWritten(std::string_view name) {
   return std::find(std::begin(kAlwaysWritten), std::end(kAlwaysWritten), name) != std::end(kAlwaysWritten);
@@ -300,8 +300,8 @@ bool RepairSaveData(SaveData& d, std::string_view source) {
     repaired = true;
   }
   if (!vd::EnumIsDefined<TypeWeapon>(static_cast<int>(d.WeaponSelected))) {
-    vd::Log::Warning("{}: 'WeaponSelected' = {} is not a weapon; set to {}", source,
-                     static_cast<int>(d.WeaponSelected), vd::EnumName(fresh.WeaponSelected));
+    vd::Log::Warning("{}: 'WeaponSelected' = {} is not a weapon; set to {}", source, static_cast<int>(d.WeaponSelected),
+                     vd::EnumName(fresh.WeaponSelected));
     d.WeaponSelected = fresh.WeaponSelected;
     repaired = true;
   }
@@ -328,9 +328,9 @@ bool RepairSaveData(SaveData& d, std::string_view source) {
   // The selected items must be owned; otherwise the first-start choice is taken.
   if (SkinConfig* skins = SkinConfig::I()) {
     SkinInfoSO* s = skins->Get(d.SkinSelected);
-    bool owned = s ? (s->IsDefault || std::find(d.DataSkins.begin(), d.DataSkins.end(), d.SkinSelected) !=
-                                           d.DataSkins.end())
-                   : false;
+    bool owned =
+        s ? (s->IsDefault || std::find(d.DataSkins.begin(), d.DataSkins.end(), d.SkinSelected) != d.DataSkins.end())
+          : false;
     if (!owned && d.SkinSelected != fresh.SkinSelected) {
       vd::Log::Warning("{}: the selected skin {} is not owned; set to {}", source, vd::EnumName(d.SkinSelected),
                        vd::EnumName(fresh.SkinSelected));
@@ -340,12 +340,12 @@ bool RepairSaveData(SaveData& d, std::string_view source) {
   }
   if (WeaponConfig* weapons = WeaponConfig::I()) {
     WeaponInfoSO* w = weapons->Get(d.WeaponSelected);
-    bool owned = w ? (w->IsDefault || std::find(d.DataWeapons.begin(), d.DataWeapons.end(), d.WeaponSelected) !=
-                                           d.DataWeapons.end())
+    bool owned = w ? (w->IsDefault ||
+                      std::find(d.DataWeapons.begin(), d.DataWeapons.end(), d.WeaponSelected) != d.DataWeapons.end())
                    : false;
     if (!owned && d.WeaponSelected != fresh.WeaponSelected) {
-      vd::Log::Warning("{}: the selected weapon {} is not owned; set to {}", source,
-                       vd::EnumName(d.WeaponSelected), vd::EnumName(fresh.WeaponSelected));
+      vd::Log::Warning("{}: the selected weapon {} is not owned; set to {}", source, vd::EnumName(d.WeaponSelected),
+                       vd::EnumName(fresh.WeaponSelected));
       d.WeaponSelected = fresh.WeaponSelected;
       repaired = true;
     }

@@ -6,13 +6,13 @@
 
 namespace game {
 
-VD_ENUM(TypeSkin, int, Blue, Orange, Green, Red, Boxer, Cowboy, Goku, Knight, King, Naruto, Ninja,
-        Astronaut, Samurai, Viking)
+VD_ENUM(TypeSkin, int, Blue, Orange, Green, Red, Boxer, Cowboy, Goku, Knight, King, Naruto, Ninja, Astronaut, Samurai,
+        Viking)
 
-VD_ENUM(TypeWeapon, int, Sword, Spair, Lance, Axe, Axe_Pair, Axe_Shield, Spair_Shield_1, Spair_Shield_2,
-        Mace, Mace_Pair, Mace_Shield, Sword_Shield_1, Sword_Shield_2, Axe2, Bow, Darggers_Pair, Sword_Pair,
-        Spair_Pair, Kunai, Chakrum_Pair, Katana, Flag, Baseball_Bat, Stick, Double_Gun, Flamberg, Mjorling,
-        Mushket, Revolvers, Sawchain, Jedi, Plasmagun)
+VD_ENUM(TypeWeapon, int, Sword, Spair, Lance, Axe, Axe_Pair, Axe_Shield, Spair_Shield_1, Spair_Shield_2, Mace,
+        Mace_Pair, Mace_Shield, Sword_Shield_1, Sword_Shield_2, Axe2, Bow, Darggers_Pair, Sword_Pair, Spair_Pair, Kunai,
+        Chakrum_Pair, Katana, Flag, Baseball_Bat, Stick, Double_Gun, Flamberg, Mjorling, Mushket, Revolvers, Sawchain,
+        Jedi, Plasmagun)
 
 VD_ENUM(TypeWeaponTier, int, Green, Blue, Purple, Yellow, Orange)
 

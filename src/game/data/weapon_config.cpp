@@ -84,8 +84,9 @@ WeaponInfoSO* WeaponConfig::GetRandomToPlay(std::optional<TypeWeapon> other) con
   // The only weapon to offer is the one to avoid: it may repeat.
   if (acceptable.empty() && otherAcceptable) return GetRandomToPlay();
   if (acceptable.empty()) {
-    vd::Log::Warning("WeaponConfig: no normal weapon can be offered to play (none is Green or Blue, "
-                     "or an owned Purple or Yellow)");
+    vd::Log::Warning(
+        "WeaponConfig: no normal weapon can be offered to play (none is Green or Blue, "
+        "or an owned Purple or Yellow)");
     return nullptr;
   }
 

@@ -48,9 +48,7 @@ void Character::Init() {
 
 void Character::Active() {}
 
-void Character::MoveToStartPoint() {
-  vd::tween::MoveTo(&GetTransform(), {_posStart, 0, 0}, _timeMoveToStart);
-}
+void Character::MoveToStartPoint() { vd::tween::MoveTo(&GetTransform(), {_posStart, 0, 0}, _timeMoveToStart); }
 
 void Character::SelectWeapon(TypeWeapon typeWeapon) {
   // The skin's weapon hands come with the weapons; the handles show what the weapon allows.

@@ -9,7 +9,9 @@
 
 namespace game {
 
-void CharacterRig::Describe(vd::TypeBuilder<CharacterRig>& t) { t.Field("_characterIKs", &CharacterRig::_characterIKs); }
+void CharacterRig::Describe(vd::TypeBuilder<CharacterRig>& t) {
+  t.Field("_characterIKs", &CharacterRig::_characterIKs);
+}
 VD_REGISTER(CharacterRig)
 
 void CharacterRig::Record() {

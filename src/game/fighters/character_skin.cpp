@@ -16,7 +16,8 @@ void CharacterSkin::OnCreate() {
   // Searches that start at the parent need each skin under a wrapper of its own.
   vd::SceneObject* parent = GetObject().ParentObject();
   vd::SceneObject& scope = parent ? *parent : GetObject();
-  _characterDummyPoint = vd::Ref<game::CharacterDummyPoint>(scope.GetComponentInChildren<game::CharacterDummyPoint>(true));
+  _characterDummyPoint =
+      vd::Ref<game::CharacterDummyPoint>(scope.GetComponentInChildren<game::CharacterDummyPoint>(true));
   _characterVoxel = vd::Ref<game::CharacterVoxel>(GetComponentInChildren<game::CharacterVoxel>());
   _characterRig = vd::Ref<game::CharacterRig>(scope.GetComponentInChildren<game::CharacterRig>());
   _animator = vd::Ref<vd::Animator>(GetComponentInParent<vd::Animator>());

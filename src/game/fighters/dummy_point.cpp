@@ -86,8 +86,8 @@ void DummyPoint::UpdateRenderPosition() {
   marker.SetLocalPosition(self.InverseTransformPoint(p + kMarkerOffset * v));
 }
 
-int DummyPoint::FindCircleCircleIntersections(vd::Vec2 c0, float r0, vd::Vec3 c1, float r1,
-                                              vd::Vec3& intersection1, vd::Vec3& intersection2) {
+int DummyPoint::FindCircleCircleIntersections(vd::Vec2 c0, float r0, vd::Vec3 c1, float r1, vd::Vec3& intersection1,
+                                              vd::Vec3& intersection2) {
   const float dx = c0.x - c1.x;
   const float dy = c0.y - c1.y;
   const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);

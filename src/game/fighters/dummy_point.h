@@ -49,8 +49,8 @@ class DummyPoint : public vd::Component {
   // (its z ignored) in the XY plane: 0, 1 (touching, both outputs the same) or 2 points;
   // intersection1 lies right of the line from c0 toward c1, intersection2 left of it. With no
   // point both outputs are (NaN, NaN, 0).
-  static int FindCircleCircleIntersections(vd::Vec2 c0, float r0, vd::Vec3 c1, float r1,
-                                           vd::Vec3& intersection1, vd::Vec3& intersection2);
+  static int FindCircleCircleIntersections(vd::Vec2 c0, float r0, vd::Vec3 c1, float r1, vd::Vec3& intersection1,
+                                           vd::Vec3& intersection2);
   // Look rotation along dir projected on the XY plane with the up hint, then a twist of
   // `offset` degrees about the local x axis (90: the local y axis ends up along dir).
   static vd::Quat CreateLookXAxis(vd::Vec3 dir, vd::Vec3 up, float offset);

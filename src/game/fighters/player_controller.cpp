@@ -74,8 +74,7 @@ void PlayerController::StartRun() {
   RunToFight(GetTransform(), skin, RunSide::Player, _posFight, _timeMoveToFight);
   // Not tied to this fighter: the game manager's kill-all at the scene's end takes it away.
   vd::tween::Call(
-      _timeFightAfterRun,
-      [] { EventManager::OnRunReachFight.Invoke(); },
+      _timeFightAfterRun, [] { EventManager::OnRunReachFight.Invoke(); },
       /*realTime=*/true);
 }
 
@@ -141,9 +140,10 @@ void PlayerController::OnTriggerContact(vd::Collider& other) {
   Die();
 }
 
-
 namespace {
-TypeWeapon SelectedWeapon() { return DataManager::I() ? DataManager::I()->SaveData().WeaponSelected : TypeWeapon::Sword; }
+TypeWeapon SelectedWeapon() {
+  return DataManager::I() ? DataManager::I()->SaveData().WeaponSelected : TypeWeapon::Sword;
+}
 }  // namespace
 
 void PlayerController::OnPlayerChangeSkin() {

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void WeaponPreview::Describe(vd::TypeBuilder<WeaponPreview>& t) { t.Field("_weaponBonus", &WeaponPreview::_weaponBonus); }
+void WeaponPreview::Describe(vd::TypeBuilder<WeaponPreview>& t) {
+  t.Field("_weaponBonus", &WeaponPreview::_weaponBonus);
+}
 VD_REGISTER(WeaponPreview)
 
 void WeaponPreview::Show(game::TypeWeapon typeWeapon) {

@@ -20,10 +20,9 @@
 
 namespace game {
 
-VD_ENUM(TypeEffect, int, Eff_Step_Run, Eff_Wheel_Attack, Eff_Warning_Box_Skill, Eff_Collect_Coin,
-        Eff_Obstacle_Gun_Shot, Eff_Obstacle_Bullet_Broken, Eff_Boss_Throw_Bomb_To_Ground, Eff_Enemy_Dead,
-        Eff_Block_Volume_Broken_1, Eff_Block_Volume_Broken_2, Eff_Transform, Eff_Kirby_Die, Eff_DoubleBlock_Broken,
-        Eff_JumpNormal)
+VD_ENUM(TypeEffect, int, Eff_Step_Run, Eff_Wheel_Attack, Eff_Warning_Box_Skill, Eff_Collect_Coin, Eff_Obstacle_Gun_Shot,
+        Eff_Obstacle_Bullet_Broken, Eff_Boss_Throw_Bomb_To_Ground, Eff_Enemy_Dead, Eff_Block_Volume_Broken_1,
+        Eff_Block_Volume_Broken_2, Eff_Transform, Eff_Kirby_Die, Eff_DoubleBlock_Broken, Eff_JumpNormal)
 
 struct EffectObject {
   VD_STRUCT(EffectObject)

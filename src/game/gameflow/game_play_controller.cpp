@@ -105,7 +105,7 @@ void GamePlayController::Init() {
       vd::Log::Error("GamePlayController: level {} has no wave {} ({} {})", Data()->SaveData().Level, index,
                      normal->Where("WaveInfoSOs"),
                      index >= 0 && static_cast<size_t>(index) < count ? fmt::format("is empty at {}", index)
-                                                                        : fmt::format("lists {} waves", count));
+                                                                      : fmt::format("lists {} waves", count));
       return;
     }
     if (TrapController* traps = TrapController::I()) {
@@ -150,8 +150,8 @@ void GamePlayController::OnGameReady() {
     Static::IsCheckDailyReward = true;
     UIManager::I()->Show<PanelDailyReward>();
   }
-  const bool start = (save.Level == 0 && save.Wave == 0) || (save.Wave != 0 && Static::IsCanEnterGameDirect) ||
-                     Static::IsPlayAgain;
+  const bool start =
+      (save.Level == 0 && save.Wave == 0) || (save.Wave != 0 && Static::IsCanEnterGameDirect) || Static::IsPlayAgain;
   if (start) {
     if (GamePlayManager* game = GamePlayManager::I()) game->StartGame();
   }

@@ -36,8 +36,7 @@ void LoadingScreenManager::ToggleLoadingScreen(bool state) {
   _fill.Kill();
   bar->SetFillAmount(0);
   _fill = vd::tween::Value<float>(
-      bar, [bar] { return bar->FillAmount(); }, [bar](const float& v) { bar->SetFillAmount(v); }, 1.0f,
-      kFillSeconds);
+      bar, [bar] { return bar->FillAmount(); }, [bar](const float& v) { bar->SetFillAmount(v); }, 1.0f, kFillSeconds);
 }
 
 void SpinningUI::Describe(vd::TypeBuilder<SpinningUI>& t) {

@@ -77,8 +77,11 @@ void AnalyticsManager::FetchComplete(const SdkTask<bool>& task) {
         vd::Log::Info("Fetch failed for unknown reason");
       }
       break;
-    case FetchStatus::Pending: vd::Log::Info("Latest Fetch call still pending."); break;
-    case FetchStatus::NoFetchYet: break;
+    case FetchStatus::Pending:
+      vd::Log::Info("Latest Fetch call still pending.");
+      break;
+    case FetchStatus::NoFetchYet:
+      break;
   }
 }
 
@@ -87,8 +90,9 @@ bool AnalyticsManager::UsableRemote(Analytics& sdk, const char* key, int64_t lea
   if (!v.IsRemote()) return false;
   int64_t n = 0;
   if (!v.ToInt64(n) || n < least) {
-    vd::Log::Warning("AnalyticsManager: remote \"{}\" is '{}', not a whole number of at least {}; the current value stays",
-                     key, v.Text(), least);
+    vd::Log::Warning(
+        "AnalyticsManager: remote \"{}\" is '{}', not a whole number of at least {}; the current value stays", key,
+        v.Text(), least);
     return false;
   }
   out = n;

@@ -103,11 +103,11 @@ void MaxManager::OnSdkInitialized() {
 }
 
 // Adds a handler that reaches this component while it lives, and forgets it with it.
-#define VD_SUBSCRIBE(event, lambda)                                \
-  do {                                                             \
-    auto& ev = (event);                                            \
-    auto id = ev.Add(lambda);                                      \
-    _unsubscribe.push_back([&ev, id] { ev.Remove(id); });          \
+#define VD_SUBSCRIBE(event, lambda)                       \
+  do {                                                    \
+    auto& ev = (event);                                   \
+    auto id = ev.Add(lambda);                             \
+    _unsubscribe.push_back([&ev, id] { ev.Remove(id); }); \
   } while (false)
 
 void MaxManager::Subscribe() {

@@ -24,8 +24,8 @@ void PromotionManager::Describe(vd::TypeBuilder<PromotionManager>& t) {
 }
 VD_REGISTER(PromotionManager)
 
-void PromotionManager::SetupCrossPromotion(const std::string& clickUrl, const std::string& imageUrl, vd::Vec2 buttonSize,
-                                           CrossPromotionPosition corner) {
+void PromotionManager::SetupCrossPromotion(const std::string& clickUrl, const std::string& imageUrl,
+                                           vd::Vec2 buttonSize, CrossPromotionPosition corner) {
   CrossPromotionUrl = clickUrl;
   ImageUrl = imageUrl;
   size = buttonSize;
@@ -48,10 +48,14 @@ vd::Routine PromotionManager::IE_Download(std::string url) {
 
 vd::Vec2 PromotionManager::ButtonCorner(CrossPromotionPosition corner, vd::Vec2 screen, vd::Vec2 buttonSize) {
   switch (corner) {
-    case CrossPromotionPosition::TopLeft: return {10, 10};
-    case CrossPromotionPosition::BottomLeft: return {10, screen.y - buttonSize.y - 10};
-    case CrossPromotionPosition::TopRight: return {screen.x - buttonSize.x - 10, 10};
-    case CrossPromotionPosition::BottomRight: return {screen.x - buttonSize.x - 10, screen.y - buttonSize.y - 10};
+    case CrossPromotionPosition::TopLeft:
+      return {10, 10};
+    case CrossPromotionPosition::BottomLeft:
+      return {10, screen.y - buttonSize.y - 10};
+    case CrossPromotionPosition::TopRight:
+      return {screen.x - buttonSize.x - 10, 10};
+    case CrossPromotionPosition::BottomRight:
+      return {screen.x - buttonSize.x - 10, screen.y - buttonSize.y - 10};
   }
   return {0, 0};
 }

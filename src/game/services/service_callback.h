@@ -16,7 +16,8 @@ template <class... A>
 class OwnedCallback {
  public:
   OwnedCallback() = default;
-  template <class F, class = std::enable_if_t<std::is_invocable_v<F&, A...> && !std::is_same_v<std::decay_t<F>, OwnedCallback>>>
+  template <class F,
+            class = std::enable_if_t<std::is_invocable_v<F&, A...> && !std::is_same_v<std::decay_t<F>, OwnedCallback>>>
   OwnedCallback(F f) : _fn(std::move(f)) {}
   template <class F>
   OwnedCallback(const vd::Component* owner, F f)

@@ -21,10 +21,14 @@ VD_REGISTER(TavloBridge)
 
 const char* RewardedResultName(RewardedResult result) {
   switch (result) {
-    case RewardedResult::Granted: return "Granted";
-    case RewardedResult::NotAvailable: return "NotAvailable";
-    case RewardedResult::DisplayFailed: return "DisplayFailed";
-    case RewardedResult::ClosedEarly: return "ClosedEarly";
+    case RewardedResult::Granted:
+      return "Granted";
+    case RewardedResult::NotAvailable:
+      return "NotAvailable";
+    case RewardedResult::DisplayFailed:
+      return "DisplayFailed";
+    case RewardedResult::ClosedEarly:
+      return "ClosedEarly";
   }
   return "?";
 }
@@ -102,13 +106,14 @@ void TavloBridge::ShowRewarded(RewardedCallback answer) {
 }
 
 void TavloBridge::ShowRewarded(ServiceCallback onCompleted, ServiceCallback onFailed) {
-  ShowRewarded(RewardedCallback([onCompleted = std::move(onCompleted), onFailed = std::move(onFailed)](RewardedResult r) {
-    if (r == RewardedResult::Granted) {
-      onCompleted();
-    } else {
-      onFailed();
-    }
-  }));
+  ShowRewarded(
+      RewardedCallback([onCompleted = std::move(onCompleted), onFailed = std::move(onFailed)](RewardedResult r) {
+        if (r == RewardedResult::Granted) {
+          onCompleted();
+        } else {
+          onFailed();
+        }
+      }));
 }
 
 void TavloBridge::LogEvent(const std::string& eventName) {

@@ -60,8 +60,10 @@ void CoppyRagdollHelper::Coppy(vd::Transform* from, vd::Transform* to) {
     vd::Log::Info("{}", NameOf(t));
     if (!t && to) {
       vd::SceneObject& o = c->GetObject();
-      if (c->ChildCount() > 0 || o.GetComponent<vd::Joint>() || o.GetComponent<vd::RigidBody>() || o.GetComponent<vd::Collider>()) {
-        vd::Log::Warning("CoppyRagdollHelper: {} has no counterpart under {}; nothing below it is paired", NameOf(c), NameOf(to));
+      if (c->ChildCount() > 0 || o.GetComponent<vd::Joint>() || o.GetComponent<vd::RigidBody>() ||
+          o.GetComponent<vd::Collider>()) {
+        vd::Log::Warning("CoppyRagdollHelper: {} has no counterpart under {}; nothing below it is paired", NameOf(c),
+                         NameOf(to));
       }
     }
     Coppy(c, t);

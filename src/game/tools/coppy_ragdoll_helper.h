@@ -14,7 +14,7 @@
 namespace vd {
 class RigidBody;
 class Transform;
-}
+}  // namespace vd
 
 namespace game {
 

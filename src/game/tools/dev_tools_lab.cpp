@@ -79,7 +79,8 @@ void DevToolsLab::OnFrame() {
   Extension::DrawCircle(&GetTransform(), vd::Vec3(0), PoolTester::kRadius, vd::Color{1, 0.85f, 0.2f, 1});
   Extension::DrawGizmosCircle(&GetTransform(), vd::Vec3(0), glm::angleAxis(glm::radians(90.0f), vd::Vec3(1, 0, 0)),
                               PoolTester::kRadius, vd::Color{0.3f, 0.8f, 1, 1});
-  for (ParticlePoolSO* pool : {_poolTester ? _poolTester->Pool() : nullptr, _localPoolTester ? _localPoolTester->Pool() : nullptr}) {
+  for (ParticlePoolSO* pool :
+       {_poolTester ? _poolTester->Pool() : nullptr, _localPoolTester ? _localPoolTester->Pool() : nullptr}) {
     vd::Transform* root = pool ? pool->Root() : nullptr;
     if (!root) continue;
     for (vd::Transform* m : root->Children()) {
@@ -175,7 +176,8 @@ void DevToolsLab::DrawRagdoll() {
   const vd::RigidBody* body = parent ? parent->GetObject().GetComponent<vd::RigidBody>() : nullptr;
   int total = 0;
   const int linked = JointsLinkedTo(tool->To(), body, &total);
-  ImGui::Text("joints of the target on %s: %d of %d", parent ? parent->GetObject().Name().c_str() : "none", linked, total);
+  ImGui::Text("joints of the target on %s: %d of %d", parent ? parent->GetObject().Name().c_str() : "none", linked,
+              total);
   if (ImGui::Button("DoCoppy (log the pairs)")) {
     tool->DoCoppy();
     _status = "rag-doll tool: pairs written to the log";

@@ -2,9 +2,9 @@
 // and authoring tools that have no editor to live in are run. Its overlay window shows the pool
 // testers' pools (members waiting and in use, where the local pool's root hangs), offers the
 // rag-doll tool's two commands over the scene's two skeletons, the screenshot tool's two
-// commands, the spin tester's button over the spin wheel, and one button per event of every event channel (the inspector's event buttons).
-// Every frame it rings the ball the testers send their members into, and each member in use,
-// with debug circles.
+// commands, the spin tester's button over the spin wheel, and one button per event of every event channel (the
+// inspector's event buttons). Every frame it rings the ball the testers send their members into, and each member in
+// use, with debug circles.
 #pragma once
 
 #include "engine/asset/asset.h"

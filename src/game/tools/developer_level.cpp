@@ -2,7 +2,9 @@
 
 namespace game {
 
-void DeveloperLevel::Describe(vd::TypeBuilder<DeveloperLevel>& t) { t.Field("_isLevelBonus", &DeveloperLevel::_isLevelBonus); }
+void DeveloperLevel::Describe(vd::TypeBuilder<DeveloperLevel>& t) {
+  t.Field("_isLevelBonus", &DeveloperLevel::_isLevelBonus);
+}
 VD_REGISTER(DeveloperLevel)
 
 }  // namespace game

@@ -40,7 +40,8 @@ void FPSDisplay::OnFirstFrame() {
   vd::Engine& engine = vd::Engine::Current();
   const auto& names = vd::Display::QualityLevelNames();
   const int level = vd::Display::QualityLevel();
-  m_qualityName = level >= 0 && level < static_cast<int>(names.size()) ? names[static_cast<size_t>(level)] : std::string();
+  m_qualityName =
+      level >= 0 && level < static_cast<int>(names.size()) ? names[static_cast<size_t>(level)] : std::string();
   const vd::Input& input = engine.GetInput();
   m_screen = {static_cast<float>(input.ScreenWidth()), static_cast<float>(input.ScreenHeight())};
   // Every camera draws over the whole screen; without one the camera line shows zeros.
@@ -87,8 +88,8 @@ void FPSDisplay::OnOverlay() {
   const float scaleY = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1.0f;
   ImFont* font = _font ? _font : ImGui::GetFont();
   const float size = static_cast<float>(m_style.fontSize) / scaleY;
-  const ImU32 color = ImGui::ColorConvertFloat4ToU32(
-      ImVec4(m_style.normalTextColor.r, m_style.normalTextColor.g, m_style.normalTextColor.b, m_style.normalTextColor.a));
+  const ImU32 color = ImGui::ColorConvertFloat4ToU32(ImVec4(m_style.normalTextColor.r, m_style.normalTextColor.g,
+                                                            m_style.normalTextColor.b, m_style.normalTextColor.a));
   const float left = m_rect.x / scaleX;
   const float right = (m_rect.x + m_rect.width) / scaleX;
   float y = m_rect.y / scaleY;

@@ -13,9 +13,12 @@ std::string Log::ScriptableText(std::string_view message, const vd::DataAsset& a
 
 bool Log::Allowed(Kind kind) {
   switch (kind) {
-    case Kind::Info: return IsDebug();
-    case Kind::Warning: return IsWarning();
-    case Kind::Error: return IsError();
+    case Kind::Info:
+      return IsDebug();
+    case Kind::Warning:
+      return IsWarning();
+    case Kind::Error:
+      return IsError();
   }
   return false;
 }

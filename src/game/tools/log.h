@@ -28,7 +28,8 @@ enum class LogLevel : int { ERROR = 0, WARNING = 1, DEBUG = 2 };
 
 namespace log_detail {
 template <class B>
-concept Condition = std::same_as<std::remove_cvref_t<B>, bool>;
+concept Condition = std::same_as < std::remove_cvref_t<B>,
+bool > ;
 // Engine objects (and null) go to the context parameters, never into a format.
 template <class A>
 concept FormatArg = !std::is_convertible_v<std::remove_cvref_t<A>, const vd::EngineObject*>;
@@ -52,64 +53,64 @@ class Log {
   static void Info(std::string_view message) { Write(Kind::Info, message, nullptr); }
   static void Info(std::string_view message, const vd::EngineObject* context) { Write(Kind::Info, message, context); }
   template <log_detail::FormatArg... A>
-    requires(sizeof...(A) > 0)
-  static void Info(fmt::format_string<A...> format, A&&... args) {
+  requires(sizeof...(A) > 0) static void Info(fmt::format_string<A...> format, A&&... args) {
     if (Allowed(Kind::Info)) Write(Kind::Info, fmt::format(format, std::forward<A>(args)...), nullptr);
   }
   template <log_detail::FormatArg... A>
   static void Info(const vd::EngineObject* context, fmt::format_string<A...> format, A&&... args) {
     if (Allowed(Kind::Info)) Write(Kind::Info, fmt::format(format, std::forward<A>(args)...), context);
   }
-  static void Info(const vd::Component* component, std::string_view message) { WriteFrom(Kind::Info, component, message); }
+  static void Info(const vd::Component* component, std::string_view message) {
+    WriteFrom(Kind::Info, component, message);
+  }
   template <log_detail::FormatArg... A>
-    requires(sizeof...(A) > 0)
-  static void Info(const vd::Component* component, fmt::format_string<A...> format, A&&... args) {
+  requires(sizeof...(A) > 0) static void Info(const vd::Component* component, fmt::format_string<A...> format,
+                                              A&&... args) {
     if (Allowed(Kind::Info)) WriteFrom(Kind::Info, component, fmt::format(format, std::forward<A>(args)...));
   }
   static void Info(const vd::DataAsset* asset, std::string_view message) { WriteFrom(Kind::Info, asset, message); }
   template <log_detail::FormatArg... A>
-    requires(sizeof...(A) > 0)
-  static void Info(const vd::DataAsset* asset, fmt::format_string<A...> format, A&&... args) {
+  requires(sizeof...(A) > 0) static void Info(const vd::DataAsset* asset, fmt::format_string<A...> format,
+                                              A&&... args) {
     if (Allowed(Kind::Info)) WriteFrom(Kind::Info, asset, fmt::format(format, std::forward<A>(args)...));
   }
 
   // --- Warning (IsWarning) and Error (IsError) ---------------------------------------------
-#define VD_LOG_CHECKED_FORMS(NAME, KIND)                                                                      \
-  static void NAME(std::string_view message) { Write(KIND, message, nullptr); }                               \
-  template <log_detail::Condition B>                                                                          \
-  static void NAME(B condition, std::string_view message) {                                                  \
-    if (!condition) Write(KIND, message, nullptr);                                                            \
-  }                                                                                                           \
-  template <log_detail::Condition B>                                                                          \
-  static void NAME(B condition, std::string_view message, const vd::EngineObject* context) {                 \
-    if (!condition) Write(KIND, message, context);                                                            \
-  }                                                                                                           \
-  template <log_detail::Condition B, log_detail::FormatArg... A>                                              \
-    requires(sizeof...(A) > 0)                                                                                \
-  static void NAME(B condition, fmt::format_string<A...> format, A&&... args) {                              \
-    if (!condition && Allowed(KIND)) Write(KIND, fmt::format(format, std::forward<A>(args)...), nullptr);     \
-  }                                                                                                           \
-  template <log_detail::Condition B, log_detail::FormatArg... A>                                              \
+#define VD_LOG_CHECKED_FORMS(NAME, KIND)                                                                         \
+  static void NAME(std::string_view message) { Write(KIND, message, nullptr); }                                  \
+  template <log_detail::Condition B>                                                                             \
+  static void NAME(B condition, std::string_view message) {                                                      \
+    if (!condition) Write(KIND, message, nullptr);                                                               \
+  }                                                                                                              \
+  template <log_detail::Condition B>                                                                             \
+  static void NAME(B condition, std::string_view message, const vd::EngineObject* context) {                     \
+    if (!condition) Write(KIND, message, context);                                                               \
+  }                                                                                                              \
+  template <log_detail::Condition B, log_detail::FormatArg... A>                                                 \
+  requires(sizeof...(A) > 0) static void NAME(B condition, fmt::format_string<A...> format, A&&... args) {       \
+    if (!condition && Allowed(KIND)) Write(KIND, fmt::format(format, std::forward<A>(args)...), nullptr);        \
+  }                                                                                                              \
+  template <log_detail::Condition B, log_detail::FormatArg... A>                                                 \
   static void NAME(B condition, const vd::EngineObject* context, fmt::format_string<A...> format, A&&... args) { \
-    if (!condition && Allowed(KIND)) Write(KIND, fmt::format(format, std::forward<A>(args)...), context);     \
-  }                                                                                                           \
-  template <log_detail::Condition B>                                                                          \
-  static void NAME(B condition, const vd::Component* component, std::string_view message) {                  \
-    if (!condition) WriteFrom(KIND, component, message);                                                      \
-  }                                                                                                           \
-  template <log_detail::Condition B, log_detail::FormatArg... A>                                              \
-    requires(sizeof...(A) > 0)                                                                                \
-  static void NAME(B condition, const vd::Component* component, fmt::format_string<A...> format, A&&... args) { \
-    if (!condition && Allowed(KIND)) WriteFrom(KIND, component, fmt::format(format, std::forward<A>(args)...)); \
-  }                                                                                                           \
-  template <log_detail::Condition B>                                                                          \
-  static void NAME(B condition, const vd::DataAsset* asset, std::string_view message) {                      \
-    if (!condition) WriteFrom(KIND, asset, message);                                                          \
-  }                                                                                                           \
-  template <log_detail::Condition B, log_detail::FormatArg... A>                                              \
-    requires(sizeof...(A) > 0)                                                                                \
-  static void NAME(B condition, const vd::DataAsset* asset, fmt::format_string<A...> format, A&&... args) {  \
-    if (!condition && Allowed(KIND)) WriteFrom(KIND, asset, fmt::format(format, std::forward<A>(args)...));   \
+    if (!condition && Allowed(KIND)) Write(KIND, fmt::format(format, std::forward<A>(args)...), context);        \
+  }                                                                                                              \
+  template <log_detail::Condition B>                                                                             \
+  static void NAME(B condition, const vd::Component* component, std::string_view message) {                      \
+    if (!condition) WriteFrom(KIND, component, message);                                                         \
+  }                                                                                                              \
+  template <log_detail::Condition B, log_detail::FormatArg... A>                                                 \
+  requires(sizeof...(A) > 0) static void NAME(B condition, const vd::Component* component,                       \
+                                              fmt::format_string<A...> format, A&&... args) {                    \
+    if (!condition && Allowed(KIND)) WriteFrom(KIND, component, fmt::format(format, std::forward<A>(args)...));  \
+  }                                                                                                              \
+  template <log_detail::Condition B>                                                                             \
+  static void NAME(B condition, const vd::DataAsset* asset, std::string_view message) {                          \
+    if (!condition) WriteFrom(KIND, asset, message);                                                             \
+  }                                                                                                              \
+  template <log_detail::Condition B, log_detail::FormatArg... A>                                                 \
+  requires(sizeof...(A) > 0) static void NAME(B condition, const vd::DataAsset* asset,                           \
+                                              fmt::format_string<A...> format, A&&... args) {                    \
+    if (!condition && Allowed(KIND)) WriteFrom(KIND, asset, fmt::format(format, std::forward<A>(args)...));      \
   }
 
   VD_LOG_CHECKED_FORMS(Warning, Kind::Warning)

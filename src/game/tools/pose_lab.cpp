@@ -19,9 +19,8 @@ namespace {
 constexpr const char* kPoseFolder = "assets/poses/";
 
 bool IsPoseName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '-';
-  });
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 }  // namespace
@@ -158,8 +157,8 @@ std::vector<std::string> PoseLab::PoseNames() const {
   std::set<std::string> names;
   for (const auto& dir : vd::Engine::Current().Assets().ContentDirs()) {
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(dir / kPoseFolder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::directory_iterator(dir / kPoseFolder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
       if (it->path().extension() == ".json") names.insert(it->path().stem().string());
     }
   }

@@ -42,9 +42,9 @@ void ServicesLab::RequestRewarded() {
   _waiting = true;
   _inRequest = true;
   bridge->ShowRewarded(RewardedCallback(this, [this, n, asked](RewardedResult result) {
-    std::string line = fmt::format("rewarded request {} answered {} {}", n, RewardedResultName(result),
-                                   _inRequest ? std::string("at once")
-                                              : fmt::format("after {:.1f} s", vd::Time::RealNow() - asked));
+    std::string line =
+        fmt::format("rewarded request {} answered {} {}", n, RewardedResultName(result),
+                    _inRequest ? std::string("at once") : fmt::format("after {:.1f} s", vd::Time::RealNow() - asked));
     if (result == RewardedResult::Granted) ++_granted;
     _answers.push_back(line);
     _waiting = false;

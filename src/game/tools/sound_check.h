@@ -16,9 +16,9 @@ struct SoundCheckStep {
   VD_STRUCT(SoundCheckStep)
  public:
   static void Describe(vd::TypeBuilder<SoundCheckStep>& t);
-  float at = 0;                          // game seconds after the component's first frame
-  vd::Ref<VoidEventChannelSO> raise;     // a channel to raise, or none
-  std::string sound;                     // a TypeSound name to play, or empty
+  float at = 0;                       // game seconds after the component's first frame
+  vd::Ref<VoidEventChannelSO> raise;  // a channel to raise, or none
+  std::string sound;                  // a TypeSound name to play, or empty
 };
 
 class SoundCheck : public vd::Component {

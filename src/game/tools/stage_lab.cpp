@@ -134,15 +134,33 @@ void StageLab::ShowView(StageView view) {
       if (vd::SceneObject* current = cams->CurrentCam()) current->SetActive(false);
       if (vd::SceneObject* home = cams->CamHome()) home->SetActive(true);
       break;
-    case StageView::HomeJumpPath: cams->ShowCamHomeJumpPath(); break;
-    case StageView::FocusEnemy: cams->ShowCamFonusEnemy(); break;
-    case StageView::FocusPlayer: cams->ShowCamFonusPlayer(); break;
-    case StageView::RunFight: cams->ShowCamRunFight(); break;
-    case StageView::Fight: cams->ShowCamFight(); break;
-    case StageView::FightJump: cams->ShowCamFightJump(); break;
-    case StageView::Win: cams->ShowCamWin(); break;
-    case StageView::Lose: cams->ShowCamLose(); break;
-    case StageView::MapBonus: cams->ShowCamMapBonus(); break;
+    case StageView::HomeJumpPath:
+      cams->ShowCamHomeJumpPath();
+      break;
+    case StageView::FocusEnemy:
+      cams->ShowCamFonusEnemy();
+      break;
+    case StageView::FocusPlayer:
+      cams->ShowCamFonusPlayer();
+      break;
+    case StageView::RunFight:
+      cams->ShowCamRunFight();
+      break;
+    case StageView::Fight:
+      cams->ShowCamFight();
+      break;
+    case StageView::FightJump:
+      cams->ShowCamFightJump();
+      break;
+    case StageView::Win:
+      cams->ShowCamWin();
+      break;
+    case StageView::Lose:
+      cams->ShowCamLose();
+      break;
+    case StageView::MapBonus:
+      cams->ShowCamMapBonus();
+      break;
   }
   if (view != StageView::Home) {
     if (vd::SceneObject* home = cams->CamHome(); home && home != cams->CurrentCam()) home->SetActive(false);

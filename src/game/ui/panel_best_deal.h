@@ -28,7 +28,7 @@ class PanelBestDeal : public PanelBase {
   static void Describe(vd::TypeBuilder<PanelBestDeal>& t);
 
   static constexpr std::array<TypeWeapon, 5> kFeatured = {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2,
-                                                           TypeWeapon::Spair_Pair, TypeWeapon::Double_Gun};
+                                                          TypeWeapon::Spair_Pair, TypeWeapon::Double_Gun};
   static constexpr const char* kRewardEvent = "Reward_Claim_BestDeal";
 
   void ActiveMe(UICallback callBack) override;

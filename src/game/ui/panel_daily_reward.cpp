@@ -143,7 +143,7 @@ bool PanelDailyReward::IsCanShow() {
 
 UIItemDailyReward* PanelDailyReward::Cell(int i) const {
   return i >= 0 && i < static_cast<int>(_uIItemDailyRewards.size()) ? _uIItemDailyRewards[static_cast<size_t>(i)].Get()
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 void PanelDailyReward::OnFirstFrame() {

@@ -7,7 +7,6 @@
 #include "game/services/tavlo_bridge.h"
 #include "game/ui/screen_flow.h"
 
-
 namespace game {
 
 void PanelGameOver::Describe(vd::TypeBuilder<PanelGameOver>& t) {

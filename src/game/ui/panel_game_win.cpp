@@ -61,8 +61,8 @@ void PanelGameWin::DrawProgress(int level) {
     const float from = static_cast<float>(c) / run, to = static_cast<float>(c + 1) / run;
     fill->SetFillAmount(from);
     vd::tween::Value<float>(
-        fill, [fill] { return fill->FillAmount(); }, [fill](const float& v) { fill->SetFillAmount(v); }, to, kFillSeconds,
-        {.delay = kFillDelay});
+        fill, [fill] { return fill->FillAmount(); }, [fill](const float& v) { fill->SetFillAmount(v); }, to,
+        kFillSeconds, {.delay = kFillDelay});
   }
 }
 

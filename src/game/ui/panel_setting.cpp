@@ -4,7 +4,9 @@
 
 namespace game {
 
-void PanelSetting::Describe(vd::TypeBuilder<PanelSetting>& t) { t.Method("Close_OnClick", &PanelSetting::Close_OnClick); }
+void PanelSetting::Describe(vd::TypeBuilder<PanelSetting>& t) {
+  t.Method("Close_OnClick", &PanelSetting::Close_OnClick);
+}
 VD_REGISTER(PanelSetting)
 
 void PanelSetting::Close_OnClick() {

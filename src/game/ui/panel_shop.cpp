@@ -55,7 +55,8 @@ bool PanelShop::ShowsShieldBadge() const { return _shieldDestroyer && _shieldDes
 
 void PanelShop::OnPlayerChangeWeapon() {
   WeaponConfig* weapons = WeaponConfig::I();
-  WeaponInfoSO* selected = weapons && DataManager::I() ? weapons->Get(DataManager::I()->SaveData().WeaponSelected) : nullptr;
+  WeaponInfoSO* selected =
+      weapons && DataManager::I() ? weapons->Get(DataManager::I()->SaveData().WeaponSelected) : nullptr;
   if (_weaponDestroyer) _weaponDestroyer->SetActive(false);
   if (_shieldDestroyer) _shieldDestroyer->SetActive(false);
   if (!selected) return;

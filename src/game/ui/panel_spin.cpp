@@ -37,7 +37,7 @@ VD_REGISTER(PanelSpin)
 
 UIItemSpinReward* PanelSpin::Slot(int i) const {
   return i >= 0 && i < static_cast<int>(_uIItemSpinRewards.size()) ? _uIItemSpinRewards[static_cast<size_t>(i)].Get()
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 void PanelSpin::OnEnable() {
@@ -158,7 +158,9 @@ void PanelSpin::OnSpinDone(const SpinRewardInfo& rewardInfo) {
   if (UIItemSpinReward* slot = Slot(_idReward)) slot->Received();
   _itemReceiveds.push_back(_idReward);
   switch (rewardInfo.Type) {
-    case TypeSpinReward::Coin: ShowGrantedCoins(_collectionSystem.Get()); break;
+    case TypeSpinReward::Coin:
+      ShowGrantedCoins(_collectionSystem.Get());
+      break;
     case TypeSpinReward::Skin: {
       SkinInfoSO* s = SkinConfig::I() ? SkinConfig::I()->Get(static_cast<TypeSkin>(rewardInfo.IDItem)) : nullptr;
       if (UIReceiveSkin* reveal = _uIReceiveSkin.Get(); s && reveal) reveal->Show(IconSprite(s->Icon.Get()));
@@ -184,7 +186,9 @@ void PanelSpin::ReceiveReward(const SpinRewardInfo& rewardInfo, const PrefEntrie
     return;
   }
   switch (rewardInfo.Type) {
-    case TypeSpinReward::Coin: data->GrantCoins(rewardInfo.Count, 0, ration); return;
+    case TypeSpinReward::Coin:
+      data->GrantCoins(rewardInfo.Count, 0, ration);
+      return;
     case TypeSpinReward::Skin:
       if (SkinInfoSO* s = SkinConfig::I() ? SkinConfig::I()->Get(static_cast<TypeSkin>(rewardInfo.IDItem)) : nullptr) {
         s->Unlock();

@@ -63,7 +63,8 @@ void PopUpRandom::Show(WeaponInfoSO* weapon, std::function<void()> callBack) {
 
 void PopUpRandom::Show() {
   if (!IsActiveAndEnabled()) {
-    vd::Log::Warning("PopUpRandom '{}': shown while its object is inactive; the reveal does not run", GetObject().Name());
+    vd::Log::Warning("PopUpRandom '{}': shown while its object is inactive; the reveal does not run",
+                     GetObject().Name());
     return;
   }
   _reveal.Stop();

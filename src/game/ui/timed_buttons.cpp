@@ -56,8 +56,8 @@ bool ButtonClockCount::IsCanSpin() {
   if (text.empty()) return true;
   vd::DateTime end;
   if (!DateText::Parse(text, end)) {
-    vd::Log::Warning("ButtonClockCount '{}': the stored end '{}' is not a date; the button is ready", GetObject().Name(),
-                     text);
+    vd::Log::Warning("ButtonClockCount '{}': the stored end '{}' is not a date; the button is ready",
+                     GetObject().Name(), text);
     return true;
   }
   long long left = MillisecondsOf(end) - MillisecondsOf(vd::DeviceClock::Now());
@@ -114,7 +114,8 @@ void ButtonDayCount::OnEnable() {
   if (text.empty()) {
     Reset();
   } else if (!DateText::Parse(text, last)) {
-    vd::Log::Warning("ButtonDayCount '{}': the stored day '{}' is not a date; a new day starts", GetObject().Name(), text);
+    vd::Log::Warning("ButtonDayCount '{}': the stored day '{}' is not a date; a new day starts", GetObject().Name(),
+                     text);
     Reset();
   } else if (DateText::IsAnotherDay(last, now)) {
     Reset();

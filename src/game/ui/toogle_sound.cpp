@@ -17,9 +17,12 @@ bool Read(TypeToogle type) {
   if (!DataManager::I()) return false;
   const SaveData& data = DataManager::I()->SaveData();
   switch (type) {
-    case TypeToogle::TooggleMusic: return data.IsMusic;
-    case TypeToogle::ToogleSound: return data.IsSound;
-    case TypeToogle::ToogleHapic: return data.IsHapic;
+    case TypeToogle::TooggleMusic:
+      return data.IsMusic;
+    case TypeToogle::ToogleSound:
+      return data.IsSound;
+    case TypeToogle::ToogleHapic:
+      return data.IsHapic;
   }
   return false;
 }
@@ -28,9 +31,15 @@ void Write(TypeToogle type, bool isOn) {
   if (!DataManager::I()) return;
   SaveData& data = DataManager::I()->SaveData();
   switch (type) {
-    case TypeToogle::TooggleMusic: data.IsMusic = isOn; break;
-    case TypeToogle::ToogleSound: data.IsSound = isOn; break;
-    case TypeToogle::ToogleHapic: data.IsHapic = isOn; break;
+    case TypeToogle::TooggleMusic:
+      data.IsMusic = isOn;
+      break;
+    case TypeToogle::ToogleSound:
+      data.IsSound = isOn;
+      break;
+    case TypeToogle::ToogleHapic:
+      data.IsHapic = isOn;
+      break;
   }
 }
 

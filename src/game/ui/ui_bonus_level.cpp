@@ -25,8 +25,10 @@ void UIBonusLevel::OnFirstFrame() {
   swing.loopMode = vd::LoopMode::BackAndForth;
   _swing = vd::tween::Value<float>(
       arrow, [arrow] { return arrow->AnchoredPosition().x; },
-      [arrow](const float& x) { arrow->SetAnchoredPosition({x, arrow->AnchoredPosition().y}); }, _range.y, _time,
-      swing);
+      [arrow](const float& x) {
+        arrow->SetAnchoredPosition({x, arrow->AnchoredPosition().y});
+      },
+      _range.y, _time, swing);
 }
 
 float UIBonusLevel::CurrentPower() const {

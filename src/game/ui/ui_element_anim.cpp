@@ -36,8 +36,8 @@ void UIMove::Play(vd::Vec3 from, vd::Vec3 to, float duration) {
   if (_valueAnim) _valueAnim.Kill();
   vd::RectTransform* rect = m_curTrf.Get();
   _valueAnim = vd::tween::Value<vd::Vec3>(
-      rect, [rect] { return rect->AnchoredPosition3D(); }, [rect](const vd::Vec3& v) { rect->SetAnchoredPosition3D(v); },
-      to, duration, {.ease = _ease});
+      rect, [rect] { return rect->AnchoredPosition3D(); },
+      [rect](const vd::Vec3& v) { rect->SetAnchoredPosition3D(v); }, to, duration, {.ease = _ease});
   _valueAnim.SetRange(from, to);
 }
 

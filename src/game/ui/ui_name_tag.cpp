@@ -107,7 +107,8 @@ void UINameTag::Place() {
   const float halfWidth = (layout.boundsMax.x - layout.boundsMin.x) * 0.5f;
   const float halfHeight = rect->Size().y * 0.5f;
   at.x = std::clamp(at.x, kEdgeMargin + halfWidth, std::max(kEdgeMargin + halfWidth, size.x - kEdgeMargin - halfWidth));
-  at.y = std::clamp(at.y, kBottomMargin + halfHeight, std::max(kBottomMargin + halfHeight, size.y - kTopBar - halfHeight));
+  at.y =
+      std::clamp(at.y, kBottomMargin + halfHeight, std::max(kBottomMargin + halfHeight, size.y - kTopBar - halfHeight));
   rect->SetAnchoredPosition(at);
   SetShown(true);
 }

@@ -41,11 +41,16 @@ inline constexpr uint32_t kTextDark = 0x2B3A5C;
 // One colour per weapon tier, the tier's own name.
 inline constexpr uint32_t TierColor(TypeWeaponTier tier) {
   switch (tier) {
-    case TypeWeaponTier::Green: return 0x5BCB43;
-    case TypeWeaponTier::Blue: return 0x3A98FF;
-    case TypeWeaponTier::Purple: return 0xA35AFF;
-    case TypeWeaponTier::Yellow: return 0xFFD23A;
-    case TypeWeaponTier::Orange: return 0xFF7F24;
+    case TypeWeaponTier::Green:
+      return 0x5BCB43;
+    case TypeWeaponTier::Blue:
+      return 0x3A98FF;
+    case TypeWeaponTier::Purple:
+      return 0xA35AFF;
+    case TypeWeaponTier::Yellow:
+      return 0xFFD23A;
+    case TypeWeaponTier::Orange:
+      return 0xFF7F24;
   }
   return 0xB5BFCC;
 }

@@ -33,7 +33,8 @@ void RewardCoinsForAd(const vd::Component* owner, int coins, ButtonDayCount* rat
                                            DataManager::I()->GrantCoins(coins, 0, spent);
                                            EventManager::ChangeCoin();
                                          }
-                                         if (TavloBridge* b = TavloBridge::instance()) b->LogEvent("Reward_GetCoin_Shop");
+                                         if (TavloBridge* b = TavloBridge::instance())
+                                           b->LogEvent("Reward_GetCoin_Shop");
                                        }),
                        {});
 }

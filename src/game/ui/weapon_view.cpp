@@ -24,7 +24,8 @@ void WeaponView::Close(const vd::Component& window) {
 }
 
 bool WeaponView::IsOpen() const {
-  return std::any_of(_windows.begin(), _windows.end(), [](const vd::Ref<vd::Component>& w) { return static_cast<bool>(w); });
+  return std::any_of(_windows.begin(), _windows.end(),
+                     [](const vd::Ref<vd::Component>& w) { return static_cast<bool>(w); });
 }
 
 void WeaponView::Apply() {

@@ -26,13 +26,20 @@ bool IsFullScreen(AdFormat f) {
 
 const char* ErrorText(AdErrorCode code) {
   switch (code) {
-    case AdErrorCode::None: return "";
-    case AdErrorCode::NoFill: return "No fill";
-    case AdErrorCode::NetworkError: return "Network error";
-    case AdErrorCode::InvalidUnit: return "Invalid ad unit";
-    case AdErrorCode::NotReady: return "Ad not ready";
-    case AdErrorCode::FullScreenBusy: return "Another full-screen ad is showing";
-    case AdErrorCode::DisplayFailed: return "The ad could not be displayed";
+    case AdErrorCode::None:
+      return "";
+    case AdErrorCode::NoFill:
+      return "No fill";
+    case AdErrorCode::NetworkError:
+      return "Network error";
+    case AdErrorCode::InvalidUnit:
+      return "Invalid ad unit";
+    case AdErrorCode::NotReady:
+      return "Ad not ready";
+    case AdErrorCode::FullScreenBusy:
+      return "Another full-screen ad is showing";
+    case AdErrorCode::DisplayFailed:
+      return "The ad could not be displayed";
   }
   return "";
 }
@@ -40,11 +47,16 @@ const char* ErrorText(AdErrorCode code) {
 
 const char* AdFormatLabel(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "INTER";
-    case AdFormat::Rewarded: return "REWARDED";
-    case AdFormat::Banner: return "BANNER";
-    case AdFormat::MediumRectangle: return "MREC";
-    case AdFormat::AppOpen: return "APPOPEN";
+    case AdFormat::Interstitial:
+      return "INTER";
+    case AdFormat::Rewarded:
+      return "REWARDED";
+    case AdFormat::Banner:
+      return "BANNER";
+    case AdFormat::MediumRectangle:
+      return "MREC";
+    case AdFormat::AppOpen:
+      return "APPOPEN";
   }
   return "?";
 }
@@ -66,10 +78,14 @@ bool ParseAdsMode(std::string_view text, AdsMode& out) {
 
 const char* AdsModeName(AdsMode mode) {
   switch (mode) {
-    case AdsMode::Fill: return "fill";
-    case AdsMode::NoFill: return "nofill";
-    case AdsMode::Fail: return "fail";
-    case AdsMode::Slow: return "slow";
+    case AdsMode::Fill:
+      return "fill";
+    case AdsMode::NoFill:
+      return "nofill";
+    case AdsMode::Fail:
+      return "fail";
+    case AdsMode::Slow:
+      return "slow";
   }
   return "?";
 }
@@ -83,9 +99,7 @@ AdMediation::AdMediation(EngineContext& context) : _context(context) {
 
 AdMediation::~AdMediation() = default;
 
-AdMediation* AdMediation::Current() {
-  return FindRunningModule<AdMediation>();
-}
+AdMediation* AdMediation::Current() { return FindRunningModule<AdMediation>(); }
 
 void AdMediation::SetDefaultMode(AdsMode mode) { g_defaultMode.store(mode); }
 AdsMode AdMediation::DefaultMode() { return g_defaultMode.load(); }
@@ -186,7 +200,8 @@ ShowStep AdMediation::NextShow(const std::string& unit) {
 
 double AdMediation::LoadLatency(const LoadStep& step) {
   if (step.latency >= 0) return step.latency;
-  std::uniform_real_distribution<double> d(_timing.loadMinSeconds, std::max(_timing.loadMinSeconds, _timing.loadMaxSeconds));
+  std::uniform_real_distribution<double> d(_timing.loadMinSeconds,
+                                           std::max(_timing.loadMinSeconds, _timing.loadMaxSeconds));
   return d(_random);
 }
 
@@ -309,7 +324,7 @@ void AdMediation::Show(AdFormat format, const std::string& unit) {
   s.unit = unit;
   s.ad = u.ad;
   s.step = step;
-  s.duration = format == AdFormat::Rewarded ? _timing.rewardedSeconds
+  s.duration = format == AdFormat::Rewarded  ? _timing.rewardedSeconds
                : format == AdFormat::AppOpen ? _timing.appOpenSeconds
                                              : _timing.interstitialSeconds;
   _session = s;
@@ -440,7 +455,8 @@ void AdMediation::LoadBanner(const std::string& unit) {
       Events(AdFormat::Banner).Loaded.Invoke(unit, ad);
       if (b.state.visible) BannerImpression(unit);
       UpdateBannerView(unit);
-      _context.mainQueue->PostAfter(_timing.bannerRefreshSeconds, [this, unit, generation] { RefreshBanner(unit, generation); });
+      _context.mainQueue->PostAfter(_timing.bannerRefreshSeconds,
+                                    [this, unit, generation] { RefreshBanner(unit, generation); });
     } else {
       AdError e = LoadError(step.outcome);
       Event("LoadFailed", AdFormat::Banner, unit, e.message);
@@ -454,7 +470,8 @@ void AdMediation::RefreshBanner(const std::string& unit, uint64_t generation) {
   if (it == _banners.end() || it->second.generation != generation) return;
   if (!it->second.state.visible) {
     // A hidden banner is not refreshed; it looks again later.
-    _context.mainQueue->PostAfter(_timing.bannerRefreshSeconds, [this, unit, generation] { RefreshBanner(unit, generation); });
+    _context.mainQueue->PostAfter(_timing.bannerRefreshSeconds,
+                                  [this, unit, generation] { RefreshBanner(unit, generation); });
     return;
   }
   LoadBanner(unit);
@@ -468,7 +485,8 @@ void AdMediation::BannerImpression(const std::string& unit) {
 
 void AdMediation::SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) {
   auto it = _banners.find(unit);
-  Call("SetBannerExtraParameter", AdFormat::Banner, unit, key + "=" + value + (it == _banners.end() ? " (no banner)" : ""));
+  Call("SetBannerExtraParameter", AdFormat::Banner, unit,
+       key + "=" + value + (it == _banners.end() ? " (no banner)" : ""));
   if (it != _banners.end()) it->second.state.extras[key] = value;
 }
 
@@ -481,7 +499,8 @@ void AdMediation::SetBannerBackgroundColor(const std::string& unit, Color color)
 
 void AdMediation::SetBannerWidth(const std::string& unit, float pixels) {
   auto it = _banners.find(unit);
-  Call("SetBannerWidth", AdFormat::Banner, unit, fmt::format("{}{}", pixels, it == _banners.end() ? " (no banner)" : ""));
+  Call("SetBannerWidth", AdFormat::Banner, unit,
+       fmt::format("{}{}", pixels, it == _banners.end() ? " (no banner)" : ""));
   if (it != _banners.end()) it->second.state.width = pixels;
 }
 

@@ -77,9 +77,12 @@ SceneObject* Root(const char* name, int sortingOrder) {
 
 const char* KindText(AdFormat format) {
   switch (format) {
-    case AdFormat::Rewarded: return "Rewarded video";
-    case AdFormat::AppOpen: return "App open";
-    default: return "Interstitial";
+    case AdFormat::Rewarded:
+      return "Rewarded video";
+    case AdFormat::AppOpen:
+      return "App open";
+    default:
+      return "Interstitial";
   }
 }
 

@@ -18,14 +18,22 @@ VD_ENGINE_MODULE(Analytics, Analytics::kRank);
 
 const char* DependencyStatusName(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::MissingComponent: return "MissingComponent";
-    case DependencyStatus::OutdatedComponent: return "OutdatedComponent";
-    case DependencyStatus::ComponentUpdating: return "ComponentUpdating";
-    case DependencyStatus::ComponentDisabled: return "ComponentDisabled";
-    case DependencyStatus::PermissionDenied: return "PermissionDenied";
-    case DependencyStatus::InvalidInstallation: return "InvalidInstallation";
-    case DependencyStatus::OtherProblem: return "OtherProblem";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::MissingComponent:
+      return "MissingComponent";
+    case DependencyStatus::OutdatedComponent:
+      return "OutdatedComponent";
+    case DependencyStatus::ComponentUpdating:
+      return "ComponentUpdating";
+    case DependencyStatus::ComponentDisabled:
+      return "ComponentDisabled";
+    case DependencyStatus::PermissionDenied:
+      return "PermissionDenied";
+    case DependencyStatus::InvalidInstallation:
+      return "InvalidInstallation";
+    case DependencyStatus::OtherProblem:
+      return "OtherProblem";
   }
   return "?";
 }
@@ -55,18 +63,14 @@ int64_t RemoteValue::Int64OrZero() const {
 // --- set-up ----------------------------------------------------------------------------------
 
 Analytics::Analytics(EngineContext& context)
-    : _context(context),
-      _dataDir(context.dataDir),
-      _host(std::make_shared<TaskHost>(context.mainQueue, &_worker)) {
+    : _context(context), _dataDir(context.dataDir), _host(std::make_shared<TaskHost>(context.mainQueue, &_worker)) {
   if (!_dataDir.empty()) _eventsFile = _dataDir / kEventsFile;
   LoadActive();
 }
 
 Analytics::~Analytics() { OnShutdown(); }
 
-Analytics* Analytics::Current() {
-  return FindRunningModule<Analytics>();
-}
+Analytics* Analytics::Current() { return FindRunningModule<Analytics>(); }
 
 void Analytics::OnFrameEnd() {
   if (_context.steppedClock) _worker.WaitIdle();
@@ -91,7 +95,8 @@ std::vector<std::string> Analytics::Calls() const {
 
 int Analytics::CountCalls(std::string_view prefix) const {
   std::lock_guard lock(_mutex);
-  return static_cast<int>(std::count_if(_calls.begin(), _calls.end(), [&](const std::string& c) { return c.starts_with(prefix); }));
+  return static_cast<int>(
+      std::count_if(_calls.begin(), _calls.end(), [&](const std::string& c) { return c.starts_with(prefix); }));
 }
 
 // --- dependency check ------------------------------------------------------------------------
@@ -149,7 +154,8 @@ std::vector<LoggedEvent> Analytics::Events() const {
 
 int Analytics::CountEvents(std::string_view name) const {
   std::lock_guard lock(_mutex);
-  return static_cast<int>(std::count_if(_events.begin(), _events.end(), [&](const LoggedEvent& e) { return e.name == name; }));
+  return static_cast<int>(
+      std::count_if(_events.begin(), _events.end(), [&](const LoggedEvent& e) { return e.name == name; }));
 }
 
 // --- remote settings -------------------------------------------------------------------------
@@ -206,7 +212,8 @@ void Analytics::LoadActive() {
   std::string error;
   Values values;
   if (!ReadObject(*text, values, error)) {
-    Log::Warning("Analytics: the cached remote settings '{}' are unreadable ({}); starting without them", file.string(), error);
+    Log::Warning("Analytics: the cached remote settings '{}' are unreadable ({}); starting without them", file.string(),
+                 error);
     return;
   }
   _active = std::move(values);
@@ -256,7 +263,9 @@ SdkTask<bool> Analytics::Fetch(double cacheExpirationSeconds) {
           _info.lastStatus = FetchStatus::Success;
           _info.failure = FetchFailure::None;
           break;
-        case FetchResult::Pending: _info.lastStatus = FetchStatus::Pending; break;
+        case FetchResult::Pending:
+          _info.lastStatus = FetchStatus::Pending;
+          break;
         case FetchResult::Throttled:
           _info.lastStatus = FetchStatus::Failure;
           _info.failure = FetchFailure::Throttled;
@@ -276,8 +285,8 @@ SdkTask<bool> Analytics::Fetch(double cacheExpirationSeconds) {
       }
     }
     if (!error.empty() && result == FetchResult::Error) Log::Info("Analytics: fetch failed: {}", error);
-    TaskEnd end = step.task.value_or(result == FetchResult::Success || result == FetchResult::Pending ? TaskEnd::Completed
-                                                                                                         : TaskEnd::Faulted);
+    TaskEnd end = step.task.value_or(
+        result == FetchResult::Success || result == FetchResult::Pending ? TaskEnd::Completed : TaskEnd::Faulted);
     bool ok = result == FetchResult::Success;
     _host->InBackground([task, end, ok, error]() mutable { task.Finish(end, ok, error); });
   });

@@ -78,7 +78,9 @@ class SdkTask {
   using Continuation = std::function<void(const SdkTask<T>&)>;
 
   SdkTask() = default;
-  explicit SdkTask(std::shared_ptr<TaskHost> host) : _state(std::make_shared<State>()) { _state->host = std::move(host); }
+  explicit SdkTask(std::shared_ptr<TaskHost> host) : _state(std::make_shared<State>()) {
+    _state->host = std::move(host);
+  }
 
   bool IsValid() const { return static_cast<bool>(_state); }
   TaskEnd End() const {

@@ -12,20 +12,23 @@ VD_ENGINE_MODULE(StoreReview, StoreReview::kRank);
 
 const char* ReviewErrorName(ReviewError error) {
   switch (error) {
-    case ReviewError::None: return "None";
-    case ReviewError::RequestFailed: return "RequestFailed";
-    case ReviewError::NoReviewInfo: return "NoReviewInfo";
-    case ReviewError::InfoAlreadyUsed: return "InfoAlreadyUsed";
-    case ReviewError::Unavailable: return "Unavailable";
+    case ReviewError::None:
+      return "None";
+    case ReviewError::RequestFailed:
+      return "RequestFailed";
+    case ReviewError::NoReviewInfo:
+      return "NoReviewInfo";
+    case ReviewError::InfoAlreadyUsed:
+      return "InfoAlreadyUsed";
+    case ReviewError::Unavailable:
+      return "Unavailable";
   }
   return "?";
 }
 
 StoreReview::StoreReview(EngineContext& context) : _context(context) {}
 
-StoreReview* StoreReview::Current() {
-  return FindRunningModule<StoreReview>();
-}
+StoreReview* StoreReview::Current() { return FindRunningModule<StoreReview>(); }
 
 std::shared_ptr<ReviewRequest> StoreReview::RequestReviewFlow() {
   auto op = std::make_shared<ReviewRequest>();

@@ -14,9 +14,7 @@ VD_ENGINE_MODULE(WebAccess, WebAccess::kRank);
 
 WebAccess::WebAccess(EngineContext& context) : _context(context) {}
 
-WebAccess* WebAccess::Current() {
-  return FindRunningModule<WebAccess>();
-}
+WebAccess* WebAccess::Current() { return FindRunningModule<WebAccess>(); }
 
 bool WebAccess::IsWebAddress(std::string_view url) {
   auto startsWith = [&](std::string_view prefix) {

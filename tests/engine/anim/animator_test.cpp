@@ -73,14 +73,36 @@ TEST_F(Animator, TriggersStaySetUntilATransitionTakesThem) {
   };
   std::vector<Step> steps = {
       {"starts at the first state", [] {}, "Idle", {{"go", false}}},
-      {"a trigger takes a transition and is used up", [&] { a->SetTrigger("go"); Frames(); }, "Wave", {{"go", false}}},
+      {"a trigger takes a transition and is used up",
+       [&] {
+         a->SetTrigger("go");
+         Frames();
+       },
+       "Wave",
+       {{"go", false}}},
       {"one trigger takes one transition only", [&] { Frames(3); }, "Wave", {}},
       {"a trigger no transition of this state tests stays set",
-       [&] { a->SetTrigger("later"); Frames(3); }, "Wave", {{"later", true}}},
-      {"another trigger leaves; the waiting one is still set", [&] { a->SetTrigger("back"); Frames(); }, "Idle",
+       [&] {
+         a->SetTrigger("later");
+         Frames(3);
+       },
+       "Wave",
+       {{"later", true}}},
+      {"another trigger leaves; the waiting one is still set",
+       [&] {
+         a->SetTrigger("back");
+         Frames();
+       },
+       "Idle",
        {{"later", true}, {"back", false}}},
       {"the waiting trigger is taken when a transition tests it", [&] { Frames(); }, "Spin", {{"later", false}}},
-      {"a reset trigger takes nothing", [&] { a->SetTrigger("back"); a->ResetTrigger("back"); Frames(2); }, "Spin",
+      {"a reset trigger takes nothing",
+       [&] {
+         a->SetTrigger("back");
+         a->ResetTrigger("back");
+         Frames(2);
+       },
+       "Spin",
        {{"back", false}}},
   };
   for (auto& s : steps) {
@@ -128,8 +150,12 @@ TEST_F(Animator, ConditionsOnIntBoolAndFloatParameters) {
       {"float at the threshold", fGt, fl(0.5f), false},
       {"float below", fLt, fl(0.25f), true},
       {"trigger and int, only the trigger", both, [](vd::Animator& a) { a.SetTrigger("t"); }, false},
-      {"trigger and int, both hold",
-       both, [](vd::Animator& a) { a.SetTrigger("t"); a.SetInteger("i", 1); }, true},
+      {"trigger and int, both hold", both,
+       [](vd::Animator& a) {
+         a.SetTrigger("t");
+         a.SetInteger("i", 1);
+       },
+       true},
       {"no conditions", "[]", [](vd::Animator&) {}, true},
   };
   int n = 0;
@@ -139,7 +165,8 @@ TEST_F(Animator, ConditionsOnIntBoolAndFloatParameters) {
       "parameters": [{"name": "i", "type": "Int"}, {"name": "b", "type": "Bool"},
                      {"name": "f", "type": "Float"}, {"name": "t", "type": "Trigger"}],
       "states": [{"name": "Start"}, {"name": "End"}],
-      "transitions": [{"from": "Start", "to": "End", "conditions": )") + c.conditions + "}]}");
+      "transitions": [{"from": "Start", "to": "End", "conditions": )") +
+                    c.conditions + "}]}");
     Rig r = MakeRig(path, std::string("Case") + std::to_string(n));
     c.set(*r.animator);
     Frames();
@@ -380,16 +407,30 @@ TEST_F(Animator, HooksRunOnStateAndStateMachineEnterAndLeave) {
        [&] { r = MakeRig("assets/anims/Hooks.json", "A"); },
        {"top.enter A#1", "idle.enter A#1"}},
       {"into a nested machine: state left, machines entered outermost first, state entered",
-       [&] { r.animator->SetTrigger("a"); Frames(); },
+       [&] {
+         r.animator->SetTrigger("a");
+         Frames();
+       },
        {"idle.exit A#2", "actions.enter A#1", "inner.enter A#1", "spin.enter A#1"}},
-      {"nothing during the cross-fade", [&] { r.animator->SetTrigger("b"); Frames(2); }, {}},
+      {"nothing during the cross-fade",
+       [&] {
+         r.animator->SetTrigger("b");
+         Frames(2);
+       },
+       {}},
       {"out of the inner machine only", [&] { Frames(); }, {"spin.exit A#2", "inner.exit A#2", "wave.enter A#1"}},
-      {"out of the outer machine", [&] { r.animator->SetTrigger("c"); Frames(); },
+      {"out of the outer machine",
+       [&] {
+         r.animator->SetTrigger("c");
+         Frames();
+       },
        {"wave.exit A#2", "actions.exit A#2", "idle.enter A#3"}},
-      {"disabling leaves the state and the top machine", [&] { r.animator->SetEnabled(false); },
+      {"disabling leaves the state and the top machine",
+       [&] { r.animator->SetEnabled(false); },
        {"idle.exit A#4", "top.exit A#2"}},
       {"enabling enters them again", [&] { r.animator->SetEnabled(true); }, {"top.enter A#3", "idle.enter A#5"}},
-      {"another animator has its own behaviours", [&] { MakeRig("assets/anims/Hooks.json", "B"); },
+      {"another animator has its own behaviours",
+       [&] { MakeRig("assets/anims/Hooks.json", "B"); },
        {"top.enter B#1", "idle.enter B#1"}},
       {"destroying the animator leaves everything",
        [&] {
@@ -413,8 +454,8 @@ TEST_F(Animator, PlayFromInsideAHookRunsAfterTheHooks) {
                {"name": "Land", "behaviours": [{"type": "HookRecorder", "label": "land"}]}]})");
   Rig r = MakeRig("assets/anims/Bounce.json");
   r.animator->Play("Bounce");
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"bounce.enter Fighter#1", "bounce.exit Fighter#2",
-                                               "land.enter Fighter#1"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"bounce.enter Fighter#1", "bounce.exit Fighter#2", "land.enter Fighter#1"}));
   EXPECT_EQ(r.animator->CurrentState(), "Land");
 }
 
@@ -492,8 +533,7 @@ TEST_F(Animator, UnreadableControllersFailToLoadWithThePlaceNamed) {
        "parameter 'p'"},
       {R"({"type": "AnimatorController", "parameters": [{"name": "p", "type": "Colour"}]})",
        "'Colour' is not a value of ParameterType"},
-      {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "assets/anims/None.json"}]})",
-       "None.json"},
+      {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "assets/anims/None.json"}]})", "None.json"},
   };
   int n = 0;
   for (const Case& c : cases) {

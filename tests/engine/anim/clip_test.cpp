@@ -27,8 +27,8 @@ TEST_F(Clip, SamplesAreExactAtKeysAndHeldOutsideThem) {
     Vec3 position;
   };
   // Exact: at keys, before the first and after the last.
-  for (Case k : {Case{0, {0, 0, 0}}, Case{0.3f, {3, 0, 0}}, Case{1, {3, 7, 0}}, Case{-1, {0, 0, 0}},
-                 Case{5, {3, 7, 0}}}) {
+  for (Case k :
+       {Case{0, {0, 0, 0}}, Case{0.3f, {3, 0, 0}}, Case{1, {3, 7, 0}}, Case{-1, {0, 0, 0}}, Case{5, {3, 7, 0}}}) {
     EXPECT_EQ(c.SamplePosition(k.t), k.position) << k.t;
   }
   EXPECT_EQ(c.SampleRotation(0), Quat(1, 0, 0, 0));

@@ -86,7 +86,8 @@ TEST_F(SkinnedMeshTest, BadDataIsWarnedAndMadeSafe) {
   EXPECT_EQ(m->VertexCount(), 3);
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "\"positions\" has 10 values, not a multiple of 3"), 1);
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "\"boneIndices\" has 2 entries for 3 vertices"), 1);
-  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "1 bone weights name a bone outside the 1 bind poses (first at vertex 0)"), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "1 bone weights name a bone outside the 1 bind poses (first at vertex 0)"),
+            1);
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "1 triangles name a missing vertex"), 1);
   EXPECT_TRUE(log.Contains("SkinnedMesh 'Bad'"));
   // Every index now lies inside the bind poses; the bad weight is gone.

@@ -94,7 +94,8 @@ TEST(InputScriptRead, BadLinesAreRefusedWithTheirNumber) {
       {"tap of nothing", R"({"do": "tap"})", "tap needs either"},
       {"tap of an unnamed object", R"({"do": "tap", "object": ""})", R"("object" must be a text that is not empty)"},
       {"frame zero", R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 0})", R"("frame" must be from 1)"},
-      {"frame with a fraction", R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 2.5})", R"("frame" must be a whole number)"},
+      {"frame with a fraction", R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 2.5})",
+       R"("frame" must be a whole number)"},
       {"frame past 32 bits", R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 99999999999999999999})",
        R"("frame" must be a whole number)"},
       {"frame and time", R"({"do": "tap", "x": 0.5, "y": 0.5, "frame": 3, "at": 1})", "not both"},
@@ -228,7 +229,8 @@ TEST_F(ScriptPlay, AScriptClicksAButtonByNameByPointAndByDownAndUp) {
   f.Frames(20);
   EXPECT_TRUE(player.Finished());
   EXPECT_FALSE(player.Failed()) << player.Failure();
-  EXPECT_EQ(Clicks(), (std::vector<std::string>{"play", "play", "play"})) << "the tap beside the buttons clicks nothing";
+  EXPECT_EQ(Clicks(), (std::vector<std::string>{"play", "play", "play"}))
+      << "the tap beside the buttons clicks nothing";
 }
 
 // Input actions take a frame each; "frame" and "at" place them; waits take no frame.
@@ -247,7 +249,8 @@ TEST_F(ScriptPlay, ActionsReachTheFramesTheyName) {
     f.Frames(1);
     const unsigned long long n = Frame() - start;
     for (const vd::Touch& t : In().Touches()) {
-      if (t.phase == vd::TouchPhase::Began) seen.push_back(fmt::format("{} began at {},{}", n, t.position.x, t.position.y));
+      if (t.phase == vd::TouchPhase::Began)
+        seen.push_back(fmt::format("{} began at {},{}", n, t.position.x, t.position.y));
       if (t.phase == vd::TouchPhase::Moved) seen.push_back(fmt::format("{} moved", n));
       if (t.phase == vd::TouchPhase::Ended) seen.push_back(fmt::format("{} ended", n));
     }
@@ -256,8 +259,8 @@ TEST_F(ScriptPlay, ActionsReachTheFramesTheyName) {
   }
   EXPECT_TRUE(player.Finished());
   // Real time 0.5 s after the start is reached after 30 frames of 1/60 s: frame 31 sees it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"5 began at 135,720", "6 moved", "20 ended", "31 space down",
-                                             "32 space up"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"5 began at 135,720", "6 moved", "20 ended", "31 space down", "32 space up"}));
 }
 
 // A tap of an object that is not there yet waits for it, then clicks it.

@@ -56,7 +56,8 @@ class TraceTest : public ::testing::Test {
       auto text = [](const Json& v) { return v.is_null() ? std::string("null") : v.get<std::string>(); };
       if (e == "scene_requested") s += " " + text(j["op"]) + " " + text(j["scene"]);
       if (e == "scene_completed") {
-        s += " " + text(j["op"]) + " " + text(j["scene"]) + (j["ok"].get<bool>() ? " ok" : " failed: " + text(j["error"]));
+        s += " " + text(j["op"]) + " " + text(j["scene"]) +
+             (j["ok"].get<bool>() ? " ok" : " failed: " + text(j["error"]));
       }
       if (e == "scene_unloaded") s += " " + text(j["scene"]);
       if (e == "active_scene") s += " " + text(j["from"]) + " -> " + text(j["to"]);
@@ -187,7 +188,8 @@ TEST_F(TraceTest, TimeScaleChangesAreTracedWithTheOldAndNewValue) {
   f.Frames(2);
   vd::Time::SetScale(-3);  // refused below zero: it stops the clock
   vd::Time::SetScale(1);
-  EXPECT_EQ(Events(), (std::vector<std::string>{"time_scale 1 -> 0.125", "time_scale 0.125 -> 0", "time_scale 0 -> 1"}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"time_scale 1 -> 0.125", "time_scale 0.125 -> 0", "time_scale 0 -> 1"}));
   std::vector<Json> lines = Lines();
   EXPECT_EQ(lines[0]["frame"], 1);
   EXPECT_EQ(lines[1]["frame"], 3);

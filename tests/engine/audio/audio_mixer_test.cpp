@@ -21,10 +21,20 @@ TEST(Decibels, MapToGain) {
     float gain;
   };
   const Case cases[] = {
-      {-200.0f, 0.0f},   {-80.0f, 0.0f},     {-80.5f, 0.0f},  {-79.0f, 1.1220185e-4f},
-      {-40.0f, 0.01f},   {-20.0f, 0.1f},     {-6.0f, 0.5011872f}, {0.0f, 1.0f},
-      {6.0f, 1.9952623f}, {20.0f, 10.0f},    {40.0f, 10.0f},  {std::numeric_limits<float>::quiet_NaN(), 0.0f},
-      {std::numeric_limits<float>::infinity(), 10.0f}, {-std::numeric_limits<float>::infinity(), 0.0f},
+      {-200.0f, 0.0f},
+      {-80.0f, 0.0f},
+      {-80.5f, 0.0f},
+      {-79.0f, 1.1220185e-4f},
+      {-40.0f, 0.01f},
+      {-20.0f, 0.1f},
+      {-6.0f, 0.5011872f},
+      {0.0f, 1.0f},
+      {6.0f, 1.9952623f},
+      {20.0f, 10.0f},
+      {40.0f, 10.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+      {std::numeric_limits<float>::infinity(), 10.0f},
+      {-std::numeric_limits<float>::infinity(), 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.decibels << " dB");
@@ -123,8 +133,8 @@ TEST_F(MixerTest, ASwitchedOffGroupIsSilentWhileAnotherIsHeard) {
       {0, 0, 0, 0.25f, 0.5f, 0.75f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "master " << c.masterDb << " dB, music " << c.musicDb << " dB, sfx "
-                                    << c.sfxDb << " dB");
+    SCOPED_TRACE(testing::Message() << "master " << c.masterDb << " dB, music " << c.musicDb << " dB, sfx " << c.sfxDb
+                                    << " dB");
     mixer->SetParameter("MasterVolume", c.masterDb);
     mixer->SetParameter("MusicVolume", c.musicDb);
     mixer->SetParameter("SFXVolume", c.sfxDb);

@@ -15,8 +15,8 @@ vd::ClipData ReadWav(const std::filesystem::path& file, std::string* warning = n
   EXPECT_TRUE(bytes) << file;
   if (!bytes) return data;
   std::string error;
-  EXPECT_TRUE(vd::ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), data, error,
-                           warning))
+  EXPECT_TRUE(
+      vd::ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), data, error, warning))
       << error;
   return data;
 }

@@ -25,10 +25,12 @@ TEST_F(AudioTest, PlayPauseResumeStopAndThePlayPosition) {
       {"play", [&] { s->Play(); }, 30, true, false, 30 * kFrame, 0.25f},
       {"pause keeps the position", [&] { s->Pause(); }, 30, false, true, 30 * kFrame, 0.0f},
       {"resume goes on from there", [&] { s->Resume(); }, 6, true, false, 36 * kFrame, 0.25f},
-      {"play on a paused source goes on too", [&] {
+      {"play on a paused source goes on too",
+       [&] {
          s->Pause();
          s->Play();
-       }, 6, true, false, 42 * kFrame, 0.25f},
+       },
+       6, true, false, 42 * kFrame, 0.25f},
       {"play on a playing source starts again", [&] { s->Play(); }, 6, true, false, 6 * kFrame, 0.25f},
       {"a position set while playing seeks", [&] { s->SetPlayPosition(0.5f); }, 6, true, false, 0.5f + 6 * kFrame,
        0.25f},
@@ -153,12 +155,12 @@ TEST_F(AudioTest, PositionalSoundFadesWithDistanceFromTheListener) {
   };
   using R = vd::AudioRolloff;
   const Case cases[] = {
-      {0.5f, 1, R::Logarithmic, 1, 100, 1.0f},  {1, 1, R::Logarithmic, 1, 100, 1.0f},
-      {2, 1, R::Logarithmic, 1, 100, 0.5f},     {4, 1, R::Logarithmic, 1, 100, 0.25f},
-      {200, 1, R::Logarithmic, 1, 100, 0.01f},  {4, 1, R::Custom, 1, 100, 0.25f},
-      {5, 1, R::Linear, 0, 10, 0.5f},           {10, 1, R::Linear, 0, 10, 0.0f},
-      {20, 1, R::Linear, 0, 10, 0.0f},          {4, 0.5f, R::Logarithmic, 1, 100, 0.625f},
-      {50, 0, R::Logarithmic, 1, 100, 1.0f},    {3, 1, R::Linear, 5, 2, 1.0f},
+      {0.5f, 1, R::Logarithmic, 1, 100, 1.0f}, {1, 1, R::Logarithmic, 1, 100, 1.0f},
+      {2, 1, R::Logarithmic, 1, 100, 0.5f},    {4, 1, R::Logarithmic, 1, 100, 0.25f},
+      {200, 1, R::Logarithmic, 1, 100, 0.01f}, {4, 1, R::Custom, 1, 100, 0.25f},
+      {5, 1, R::Linear, 0, 10, 0.5f},          {10, 1, R::Linear, 0, 10, 0.0f},
+      {20, 1, R::Linear, 0, 10, 0.0f},         {4, 0.5f, R::Logarithmic, 1, 100, 0.625f},
+      {50, 0, R::Logarithmic, 1, 100, 1.0f},   {3, 1, R::Linear, 5, 2, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "distance " << c.distance << ", blend " << c.blend << ", rolloff "

@@ -62,12 +62,13 @@ inline std::string SampleBytes(WavFormat f, const std::vector<float>& samples) {
   for (float x : samples) {
     switch (f) {
       case WavFormat::Pcm8:
-        s += static_cast<char>(static_cast<uint8_t>(std::lround(std::fmax(-1.0f, std::fmin(x, 127.0f / 128)) * 128) + 128));
+        s += static_cast<char>(
+            static_cast<uint8_t>(std::lround(std::fmax(-1.0f, std::fmin(x, 127.0f / 128)) * 128) + 128));
         break;
       case WavFormat::Pcm16:
       case WavFormat::Extensible16:
-        Put16(s, static_cast<uint16_t>(static_cast<int16_t>(
-                     std::lround(std::fmax(-1.0f, std::fmin(x, 32767.0f / 32768)) * 32768))));
+        Put16(s, static_cast<uint16_t>(
+                     static_cast<int16_t>(std::lround(std::fmax(-1.0f, std::fmin(x, 32767.0f / 32768)) * 32768))));
         break;
       case WavFormat::Float32:
       case WavFormat::ExtensibleFloat: {

@@ -18,9 +18,7 @@ using audio_tests::Riff;
 using audio_tests::SampleBytes;
 using audio_tests::WavFormat;
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 // Each format reads back as floats in -1..1 and is kept as the file has it, not widened.
 TEST(Wav, DecodesEverySupportedFormat) {
@@ -111,8 +109,7 @@ TEST(Wav, RejectsWhatItCannotRead) {
       {"three channels", Riff(Chunk("fmt ", FmtBody(1, 3, 8000, 16)) + Chunk("data", pcm)), "3 channels"},
       {"no channels", Riff(Chunk("fmt ", FmtBody(1, 0, 8000, 16)) + Chunk("data", pcm)), "0 channels"},
       {"rate 0", Riff(Chunk("fmt ", FmtBody(1, 1, 0, 16)) + Chunk("data", pcm)), "sample rate 0"},
-      {"wrong block size", Riff(Chunk("fmt ", FmtBody(1, 2, 8000, 16, false, 3)) + Chunk("data", pcm)),
-       "block size 3"},
+      {"wrong block size", Riff(Chunk("fmt ", FmtBody(1, 2, 8000, 16, false, 3)) + Chunk("data", pcm)), "block size 3"},
       {"short extensible", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 16) + std::string(4, '\0')) + Chunk("data", pcm)),
        "extensible fmt chunk is too short"},
   };

@@ -18,10 +18,19 @@ TEST(Input, TouchPhasesFollowTheFingerFrameByFrame) {
     bool mouseHeld;
   };
   std::vector<Step> steps = {
-      {[&] { in.PointerDown(0, {10, 20}); }, 1, TouchPhase::Began, true},
+      {[&] {
+         in.PointerDown(0, {10, 20});
+       },
+       1, TouchPhase::Began, true},
       {[] {}, 1, TouchPhase::Stationary, true},
-      {[&] { in.PointerMove(0, {15, 25}); }, 1, TouchPhase::Moved, true},
-      {[&] { in.PointerUp(0, {15, 25}); }, 1, TouchPhase::Ended, false},
+      {[&] {
+         in.PointerMove(0, {15, 25});
+       },
+       1, TouchPhase::Moved, true},
+      {[&] {
+         in.PointerUp(0, {15, 25});
+       },
+       1, TouchPhase::Ended, false},
       {[] {}, 0, TouchPhase::Ended, false},
   };
   for (size_t i = 0; i < steps.size(); ++i) {

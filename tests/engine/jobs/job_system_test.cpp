@@ -20,7 +20,8 @@ using vd::JobSystem;
 // Runs a parallel-for and returns how often each index was visited.
 std::vector<int> Visits(JobSystem& jobs, int count, int batch) {
   auto visits = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(std::max(count, 1)));
-  jobs.ParallelFor(count, batch, [&](int i) { visits[static_cast<size_t>(i)].fetch_add(1, std::memory_order_relaxed); });
+  jobs.ParallelFor(count, batch,
+                   [&](int i) { visits[static_cast<size_t>(i)].fetch_add(1, std::memory_order_relaxed); });
   std::vector<int> out(static_cast<size_t>(std::max(count, 0)));
   for (size_t i = 0; i < out.size(); ++i) out[i] = visits[i].load();
   return out;
@@ -41,9 +42,9 @@ TEST(JobSystem, EveryIndexRunsExactlyOnce) {
     int count;
     int batch;
   };
-  const Case cases[] = {{1, 1},    {2, 1},    {7, 3},      {15, 1},     {16, 16},  {17, 16},  {100, 1},
-                        {100, 7},  {100, 64}, {100, 1000}, {1000, 1},   {1500, 1}, {1500, 4}, {4096, 33},
-                        {65536, 1}, {65536, 16}, {100003, 100}};
+  const Case cases[] = {{1, 1},    {2, 1},     {7, 3},     {15, 1},     {16, 16},     {17, 16},
+                        {100, 1},  {100, 7},   {100, 64},  {100, 1000}, {1000, 1},    {1500, 1},
+                        {1500, 4}, {4096, 33}, {65536, 1}, {65536, 16}, {100003, 100}};
   std::vector<std::pair<const char*, JobSystem*>> pools = {
       {"no workers", &TestPools().none}, {"three workers", &TestPools().three}, {"shared", &JobSystem::Shared()}};
   for (auto& [poolName, pool] : pools) {
@@ -150,7 +151,8 @@ TEST(JobSystem, ParallelSkinningMatchesTheSerialLoop) {
   fixtures::SkinningData serial = fixtures::MakeSkinningData();
   fixtures::SkinningData parallel = serial;
   for (int i = 0; i < static_cast<int>(serial.vertices.size()); ++i) serial.SkinVertex(i);
-  JobSystem::Shared().ParallelFor(static_cast<int>(parallel.vertices.size()), 1, [&](int i) { parallel.SkinVertex(i); });
+  JobSystem::Shared().ParallelFor(static_cast<int>(parallel.vertices.size()), 1,
+                                  [&](int i) { parallel.SkinVertex(i); });
   for (size_t i = 0; i < serial.out.size(); ++i) ASSERT_EQ(serial.out[i], parallel.out[i]) << i;
 }
 

@@ -105,8 +105,8 @@ TEST_F(Destroying, FromAFrameHookOthersGoOnAndTheDestroyedGetsNoMoreHooks) {
   for (auto* o : {a, b, c}) o->GetComponent<Probe>()->recordFrames = true;
   Trace().clear();
   f.Runner().Frame(0.001);  // no physics step
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"a.first", "b.first", "c.first", "a.frame", "b.frame",
-                                               "destroyer.frame", "a.after", "b.after", "c.disable", "c.destroy"}));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"a.first", "b.first", "c.first", "a.frame", "b.frame", "destroyer.frame",
+                                               "a.after", "b.after", "c.disable", "c.destroy"}));
 }
 
 // An object marked for destruction gets no hook but its disable and destruction: not the

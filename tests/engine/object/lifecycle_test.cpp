@@ -129,18 +129,18 @@ TEST(FramePhases, RunInTheirFixedOrder) {
   f.GetEngine().Scenes().LoadAsync("Phases");
   Trace().clear();
   f.Runner().Frame(0.02);
-  std::vector<std::string> frame1 = {"3:create", "4:first", "5:physics-hook", "5:module-fixed", "6:frame", "8:tweens",
-                                     "9:animators", "9:after-frame", "10:render", "10:overlay-begin", "10:overlay",
-                                     "10:overlay-end"};
+  std::vector<std::string> frame1 = {"3:create",  "4:first",          "5:physics-hook", "5:module-fixed",
+                                     "6:frame",   "8:tweens",         "9:animators",    "9:after-frame",
+                                     "10:render", "10:overlay-begin", "10:overlay",     "10:overlay-end"};
   EXPECT_EQ(Trace(), frame1);
   Trace().clear();
   f.GetEngine().MainQueue().Post(
       [] { Trace().push_back(std::to_string(vd::Engine::Current().CurrentPhase()) + ":main-thread-task"); });
   f.Runner().Frame(0.02);
-  std::vector<std::string> frame2 = {"5:physics-hook", "5:module-fixed", "6:frame",         "7:routine",
-                                     "7:main-thread-task", "8:tweens",   "9:animators",     "9:after-frame",
-                                     "10:render",      "10:overlay-begin", "10:overlay",    "10:overlay-end",
-                                     "11:end-of-frame", "12:destroy"};
+  std::vector<std::string> frame2 = {"5:physics-hook",     "5:module-fixed",   "6:frame",     "7:routine",
+                                     "7:main-thread-task", "8:tweens",         "9:animators", "9:after-frame",
+                                     "10:render",          "10:overlay-begin", "10:overlay",  "10:overlay-end",
+                                     "11:end-of-frame",    "12:destroy"};
   EXPECT_EQ(Trace(), frame2);
 }
 

@@ -26,7 +26,10 @@ TEST_F(BadInput, BadShapesWarnAndTakeNoPart) {
          b->SetSize({1, -1, 1});
          return b;
        },
-       [](vd::Collider* c) { static_cast<vd::BoxCollider*>(c)->SetSize({1, 1, 1}); }, "size"},
+       [](vd::Collider* c) {
+         static_cast<vd::BoxCollider*>(c)->SetSize({1, 1, 1});
+       },
+       "size"},
       {"negative sphere radius",
        [](vd::SceneObject* o) {
          auto* s = o->AddComponent<vd::SphereCollider>();

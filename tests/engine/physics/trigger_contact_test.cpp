@@ -36,7 +36,8 @@ struct PairCase {
 // keeps moving a little, pulled apart and brought together again.
 TEST_F(TriggerContact, PairKindsMeetOncePerOverlapOnBothSides) {
   const PairCase cases[] = {
-      {"kinematic trigger vs kinematic solid (weapon vs voxel)", Motion::Kinematic, true, Motion::Kinematic, false, true},
+      {"kinematic trigger vs kinematic solid (weapon vs voxel)", Motion::Kinematic, true, Motion::Kinematic, false,
+       true},
       {"trigger vs trigger, both kinematic (weapon vs weapon)", Motion::Kinematic, true, Motion::Kinematic, true, true},
       {"kinematic solid vs static trigger (voxel vs pick-up)", Motion::Static, true, Motion::Kinematic, false, true},
       {"dynamic solid vs static trigger", Motion::Static, true, Motion::Dynamic, false, true},
@@ -45,7 +46,8 @@ TEST_F(TriggerContact, PairKindsMeetOncePerOverlapOnBothSides) {
       {"static trigger vs static solid: no body, no contact", Motion::Static, true, Motion::Static, false, false},
       {"static trigger vs static trigger", Motion::Static, true, Motion::Static, true, false},
       {"kinematic solid vs kinematic solid: no trigger", Motion::Kinematic, false, Motion::Kinematic, false, false},
-      {"dynamic solid vs static solid: a collision, not a contact", Motion::Static, false, Motion::Dynamic, false, false},
+      {"dynamic solid vs static solid: a collision, not a contact", Motion::Static, false, Motion::Dynamic, false,
+       false},
   };
   for (const PairCase& c : cases) {
     // Either side may be the one that moves in; the other has rested for a while.

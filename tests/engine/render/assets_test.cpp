@@ -132,7 +132,8 @@ TEST(RenderAssets, PngFilesThatClaimMoreThanTheyHoldAreRefusedBeforeDecoding) {
       {"a data chunk claiming a gigabyte", withBytes(idat, {0x40, 0, 0, 0}), "runs past the end of the file"},
       {"9000 pixels wide", withBytes(ihdr + 8, {0, 0, 0x23, 0x28}), "larger than a texture can be (8192 a side)"},
       {"cut before its end chunk", std::vector<uint8_t>(good.begin(), good.end() - 12), "cut short"},
-      {"another format (an uncompressed TGA header)", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 1, 2, 3, 4},
+      {"another format (an uncompressed TGA header)",
+       {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 1, 2, 3, 4},
        "does not start as one"},
   };
   for (const Case& c : cases) {
@@ -149,8 +150,9 @@ TEST(RenderAssets, PngFilesThatClaimMoreThanTheyHoldAreRefusedBeforeDecoding) {
 TEST(RenderAssets, SpriteAssetNamesARegionPivotAndBorders) {
   fixtures::EngineFixture f;
   WriteTestPng(f.Content().Path() / "sprites/strip.png");
-  f.WriteContent("sprites/blue.json",
-                 R"({"type": "Sprite", "texture": "sprites/strip.png", "rect": [2, 0, 1, 1], "pivot": [0, 1], "border": [1, 0, 0, 0]})");
+  f.WriteContent(
+      "sprites/blue.json",
+      R"({"type": "Sprite", "texture": "sprites/strip.png", "rect": [2, 0, 1, 1], "pivot": [0, 1], "border": [1, 0, 0, 0]})");
   vd::Sprite* s = vd::Sprite::Load("sprites/blue.json");
   ASSERT_FALSE(s->IsPlaceholder());
   EXPECT_EQ(s->Size(), vd::Vec2(1, 1));
@@ -223,7 +225,8 @@ TEST(RenderAssets, AnUnknownShaderWarnsAndDrawsMagenta) {
 
 TEST(RenderAssets, MeshAssetsAreCheckedOnLoad) {
   fixtures::EngineFixture f;
-  f.WriteContent("models/tri.json", R"({"type": "Mesh", "positions": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "indices": [0, 1, 2]})");
+  f.WriteContent("models/tri.json",
+                 R"({"type": "Mesh", "positions": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "indices": [0, 1, 2]})");
   f.WriteContent("models/bad.json", R"({"type": "Mesh", "positions": [[0, 0, 0]], "indices": [0, 1, 2]})");
   auto* tri = f.GetEngine().Assets().Load<vd::Mesh>("models/tri.json");
   ASSERT_NE(tri, nullptr);

@@ -73,14 +73,20 @@ TEST_F(Routines, EveryWaitKindResumesWhereAndWhenItShould) {
   };
   std::vector<Case> cases = {
       {"first step inside the start call, a frame wait in the next frame's phase 7",
-       [](Host& h) { return Frames(h); }, 1, {"0:0:start", "1:7:after"}},
+       [](Host& h) { return Frames(h); },
+       1,
+       {"0:0:start", "1:7:after"}},
       {"a zero wait still yields one frame", [](Host& h) { return Seconds(h, 0); }, 1, {"0:0:start", "1:7:after"}},
       {"timed wait in game time", [](Host& h) { return Seconds(h, 0.25f); }, 1, {"0:0:start", "3:7:after"}},
       {"a frozen game clock holds a timed wait", [](Host& h) { return Seconds(h, 0.05f); }, 0, {"0:0:start"}},
-      {"real-time waits go on while the game clock is frozen", [](Host& h) { return Real(h, 0.25f); }, 0,
+      {"real-time waits go on while the game clock is frozen",
+       [](Host& h) { return Real(h, 0.25f); },
+       0,
        {"0:0:start", "3:7:after"}},
       {"end of frame in phase 11; one started in phase 11 waits a whole frame",
-       [](Host& h) { return EndFrames(h); }, 1, {"0:0:start", "1:11:after", "2:11:again"}},
+       [](Host& h) { return EndFrames(h); },
+       1,
+       {"0:0:start", "1:11:after", "2:11:again"}},
   };
   for (auto& c : cases) {
     fixtures::EngineFixture fresh;

@@ -48,7 +48,8 @@ std::string BuildAndDump(const std::filesystem::path& content, bool* outerBaked 
   if (outerBaked) {
     *outerBaked = false;
     for (auto& a : s->UsedAssets()) {
-      if (auto* p = dynamic_cast<vd::Prefab*>(a.get()); p && p->Path() == "prefabs/Outer.json") *outerBaked = p->FromBakedPlan();
+      if (auto* p = dynamic_cast<vd::Prefab*>(a.get()); p && p->Path() == "prefabs/Outer.json")
+        *outerBaked = p->FromBakedPlan();
     }
   }
   return vd::DumpScene(*s);
@@ -135,8 +136,9 @@ TEST_F(BuildPlans, ABrokenReferenceInsideAPrefabNamesItsPlace) {
   f.Frames(1);
   ASSERT_TRUE(op->IsDone());
   EXPECT_FALSE(op->Succeeded());
-  for (const char* m : {"scenes/Plans.json", "object 'o'", "prefab 'prefabs/Outer.json'", "object 'a'",
-                        "prefab 'prefabs/Inner.json'", "component 'Quiet'", "field 'other'", "missing object 'nobody'"}) {
+  for (const char* m :
+       {"scenes/Plans.json", "object 'o'", "prefab 'prefabs/Outer.json'", "object 'a'", "prefab 'prefabs/Inner.json'",
+        "component 'Quiet'", "field 'other'", "missing object 'nobody'"}) {
     EXPECT_NE(op->Error().find(m), std::string::npos) << op->Error() << " lacks " << m;
   }
 }

@@ -32,8 +32,10 @@ class Scenes : public ::testing::Test {
  protected:
   void SetUp() override {
     Trace().clear();
-    f.WriteScene("A", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "label": "a", "recordFrames": false}]}]})");
-    f.WriteScene("B", R"({"objects": [{"id": "b", "components": [{"type": "Probe", "label": "b", "recordFrames": false}]}]})");
+    f.WriteScene(
+        "A", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "label": "a", "recordFrames": false}]}]})");
+    f.WriteScene(
+        "B", R"({"objects": [{"id": "b", "components": [{"type": "Probe", "label": "b", "recordFrames": false}]}]})");
   }
   vd::SceneSystem& S() { return f.GetEngine().Scenes(); }
   fixtures::EngineFixture f;
@@ -84,7 +86,9 @@ TEST_F(Scenes, ALoadBehindAnUnloadIsBuiltAheadUnseenAndTakesItsTurn) {
   ASSERT_NE(vd::FindByType<Probe>(), nullptr);
   Trace().clear();
   f.Frames(1);
-  auto at = [&](const std::string& entry) { return std::find(Trace().begin(), Trace().end(), entry) - Trace().begin(); };
+  auto at = [&](const std::string& entry) {
+    return std::find(Trace().begin(), Trace().end(), entry) - Trace().begin();
+  };
   EXPECT_LT(at("late.frame"), at("c.frame")) << "made later, but completed after it: it comes after";
 }
 
@@ -133,11 +137,16 @@ TEST_F(Scenes, BadFilesFailWithTheirPlaceNamed) {
   };
   std::vector<Case> cases = {
       {R"({"objects": [ {"id": "x" )", {"scenes/Bad.json", "parse"}},
-      {R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})", {"object 'x'", "NoSuchType", "unknown component"}},
-      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "valu": 1}]}]})", {"object 'x'", "field 'valu'", "unknown field"}},
-      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "value": "ten"}]}]})", {"field 'value'", "whole number"}},
-      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "probe": "nobody"}]}]})", {"field 'probe'", "missing object 'nobody'"}},
-      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "other": "y"}]}, {"id": "y", "tag": "Boss"}]})", {"object 'y'", "unknown tag"}},
+      {R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})",
+       {"object 'x'", "NoSuchType", "unknown component"}},
+      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "valu": 1}]}]})",
+       {"object 'x'", "field 'valu'", "unknown field"}},
+      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "value": "ten"}]}]})",
+       {"field 'value'", "whole number"}},
+      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "probe": "nobody"}]}]})",
+       {"field 'probe'", "missing object 'nobody'"}},
+      {R"({"objects": [{"id": "x", "components": [{"type": "Quiet", "other": "y"}]}, {"id": "y", "tag": "Boss"}]})",
+       {"object 'y'", "unknown tag"}},
       {R"({"objects": [{"id": "x", "prefab": "prefabs/Missing.json"}]})", {"object 'x'", "prefabs/Missing.json"}},
       {R"({"objects": [{"id": "x"}, {"id": "x"}]})", {"two objects have the id 'x'"}},
   };
@@ -192,8 +201,10 @@ VD_REGISTER(CounterUser)
 TEST_F(Scenes, AnAssetIsOneObjectForAllItsUsersAndGoesWithTheLastScene) {
   Counter::enabled = Counter::disabled = 0;
   f.WriteContent("assets/counter.json", R"({"type": "Counter", "start": 7})");
-  f.WriteScene("U1", R"({"objects": [{"id": "u", "components": [{"type": "CounterUser", "counter": "assets/counter.json"}]}]})");
-  f.WriteScene("U2", R"({"objects": [{"id": "u", "components": [{"type": "CounterUser", "counter": "assets/counter.json"}]}]})");
+  f.WriteScene(
+      "U1", R"({"objects": [{"id": "u", "components": [{"type": "CounterUser", "counter": "assets/counter.json"}]}]})");
+  f.WriteScene(
+      "U2", R"({"objects": [{"id": "u", "components": [{"type": "CounterUser", "counter": "assets/counter.json"}]}]})");
   ASSERT_NE(f.LoadScene("U1"), nullptr);
   ASSERT_NE(f.LoadScene("U2"), nullptr);
   auto users = vd::FindAllByType<CounterUser>();

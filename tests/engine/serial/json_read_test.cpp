@@ -110,7 +110,7 @@ TEST(JsonRead, DamagedTextNeverThrows) {
 TEST(JsonRead, NumberChecksShareOnePolicy) {
   struct Case {
     const char* text;
-    NumberFit whole;  // for [-10, 10]
+    NumberFit whole;   // for [-10, 10]
     NumberFit number;  // for [-10, 10]
   };
   const Case cases[] = {

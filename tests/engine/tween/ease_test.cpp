@@ -8,11 +8,11 @@ namespace {
 
 using vd::Ease;
 
-const Ease kAll[] = {
-    Ease::Linear,    Ease::InQuad,     Ease::OutQuad,      Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,
-    Ease::InOutCubic, Ease::InSine,    Ease::OutSine,      Ease::InOutSine, Ease::InExpo,     Ease::OutExpo,
-    Ease::InOutExpo, Ease::InBack,     Ease::OutBack,      Ease::InOutBack, Ease::InElastic,  Ease::OutElastic,
-    Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,  Ease::InOutBounce};
+const Ease kAll[] = {Ease::Linear,    Ease::InQuad,     Ease::OutQuad,    Ease::InOutQuad,    Ease::InCubic,
+                     Ease::OutCubic,  Ease::InOutCubic, Ease::InSine,     Ease::OutSine,      Ease::InOutSine,
+                     Ease::InExpo,    Ease::OutExpo,    Ease::InOutExpo,  Ease::InBack,       Ease::OutBack,
+                     Ease::InOutBack, Ease::InElastic,  Ease::OutElastic, Ease::InOutElastic, Ease::InBounce,
+                     Ease::OutBounce, Ease::InOutBounce};
 
 // The ends are exact for every curve, also outside [0, 1], so animations land on their values.
 TEST(Ease, EveryCurveIsExactlyZeroAtTheStartAndOneAtTheEnd) {
@@ -48,8 +48,8 @@ TEST(Ease, KeyPointsOfTheCurves) {
       {Ease::InExpo, 0.5f, 0.03125f},
       {Ease::OutExpo, 0.5f, 0.96875f},
       {Ease::InOutExpo, 0.5f, 0.5f},
-      {Ease::InBack, 0.5f, -0.0876975f},   // dips below the start first
-      {Ease::OutBack, 0.5f, 1.0876975f},   // overshoots the end, then settles
+      {Ease::InBack, 0.5f, -0.0876975f},  // dips below the start first
+      {Ease::OutBack, 0.5f, 1.0876975f},  // overshoots the end, then settles
       {Ease::InOutBack, 0.5f, 0.5f},
       {Ease::OutElastic, 0.5f, 1.015625f},
       {Ease::InElastic, 0.5f, -0.015625f},

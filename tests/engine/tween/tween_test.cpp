@@ -72,14 +72,29 @@ TEST_F(Tweens, EveryKindEndsExactlyOnItsEndValue) {
        },
        [&] { EXPECT_EQ(child->LocalPosition(), Vec3(before.x, before.y, -0.9f)); }},
       {"MovePath",
-       [&](TweenSettings s) { return tween::MovePath(root, {{1.1f, 0.2f, 0.3f}, odd}, 0.7f, s); },
+       [&](TweenSettings s) {
+         return tween::MovePath(root, {{1.1f, 0.2f, 0.3f}, odd}, 0.7f, s);
+       },
        [&] { EXPECT_EQ(root->Position(), odd); }},
-      {"MoveLocalPath", [&](TweenSettings s) { return tween::MoveLocalPath(child, {{0, 0, 0}, odd}, 0.7f, s); },
+      {"MoveLocalPath",
+       [&](TweenSettings s) {
+         return tween::MoveLocalPath(child, {{0, 0, 0}, odd}, 0.7f, s);
+       },
        [&] { EXPECT_EQ(child->LocalPosition(), odd); }},
-      {"RotateLocalTo", [&](TweenSettings s) { return tween::RotateLocalTo(child, {10, 20, 30}, 0.7f, s); },
-       [&] { EXPECT_EQ(child->LocalRotation(), glm::normalize(math::FromEuler({10, 20, 30}))); }},
-      {"RotateTo", [&](TweenSettings s) { return tween::RotateTo(root, {0, 0, 10}, 0.7f, s); },
-       [&] { EXPECT_EQ(root->Rotation(), glm::normalize(math::FromEuler({0, 0, 10}))); }},
+      {"RotateLocalTo",
+       [&](TweenSettings s) {
+         return tween::RotateLocalTo(child, {10, 20, 30}, 0.7f, s);
+       },
+       [&] {
+         EXPECT_EQ(child->LocalRotation(), glm::normalize(math::FromEuler({10, 20, 30})));
+       }},
+      {"RotateTo",
+       [&](TweenSettings s) {
+         return tween::RotateTo(root, {0, 0, 10}, 0.7f, s);
+       },
+       [&] {
+         EXPECT_EQ(root->Rotation(), glm::normalize(math::FromEuler({0, 0, 10})));
+       }},
       {"ScaleTo", [&](TweenSettings s) { return tween::ScaleTo(child, odd, 0.7f, s); },
        [&] { EXPECT_EQ(child->LocalScale(), odd); }},
       {"ScaleTo uniform", [&](TweenSettings s) { return tween::ScaleTo(root, 1.15f, 0.7f, s); },
@@ -90,30 +105,43 @@ TEST_F(Tweens, EveryKindEndsExactlyOnItsEndValue) {
          return tween::ShakeRotation(child, 0.7f, {10, 20, 30}, 10, 90, true, s);
        },
        // The transform normalises what it is given, which may move the last bit.
-       [&] { EXPECT_LT(math::Angle(child->LocalRotation(), math::FromEuler({5, 6, 7})), 1e-3f); }},
-      {"Float", [&](TweenSettings s) { return tween::Float(0.1f, 0.7f, 0.7f, [&](float v) { number = v; }, s); },
+       [&] {
+         EXPECT_LT(math::Angle(child->LocalRotation(), math::FromEuler({5, 6, 7})), 1e-3f);
+       }},
+      {"Float",
+       [&](TweenSettings s) {
+         return tween::Float(
+             0.1f, 0.7f, 0.7f, [&](float v) { number = v; }, s);
+       },
        [&] { EXPECT_EQ(number, 0.7f); }},
-      {"Int", [&](TweenSettings s) { return tween::Int(3, 17, 0.7f, [&](int v) { whole = v; }, s); },
+      {"Int",
+       [&](TweenSettings s) {
+         return tween::Int(
+             3, 17, 0.7f, [&](int v) { whole = v; }, s);
+       },
        [&] { EXPECT_EQ(whole, 17); }},
       {"Value float",
        [&](TweenSettings s) {
-         return tween::Value<float>(root, [&] { return number; }, [&](const float& v) { number = v; }, -0.3f, 0.7f, s);
+         return tween::Value<float>(
+             root, [&] { return number; }, [&](const float& v) { number = v; }, -0.3f, 0.7f, s);
        },
        [&] { EXPECT_EQ(number, -0.3f); }},
       {"Value Vec2",
        [&](TweenSettings s) {
-         return tween::Value<Vec2>(root, [&] { return v2; }, [&](const Vec2& v) { v2 = v; }, {0.7f, -0.3f}, 0.7f, s);
+         return tween::Value<Vec2>(
+             root, [&] { return v2; }, [&](const Vec2& v) { v2 = v; }, {0.7f, -0.3f}, 0.7f, s);
        },
        [&] { EXPECT_EQ(v2, Vec2(0.7f, -0.3f)); }},
       {"Value Vec3",
        [&](TweenSettings s) {
-         return tween::Value<Vec3>(nullptr, [&] { return v3; }, [&](const Vec3& v) { v3 = v; }, odd, 0.7f, s);
+         return tween::Value<Vec3>(
+             nullptr, [&] { return v3; }, [&](const Vec3& v) { v3 = v; }, odd, 0.7f, s);
        },
        [&] { EXPECT_EQ(v3, odd); }},
       {"Value Color",
        [&](TweenSettings s) {
-         return tween::Value<Color>(root, [&] { return colour; }, [&](const Color& c) { colour = c; },
-                                    Color(0.9f, 0.7f, 0.3f, 0.7f), 0.7f, s);
+         return tween::Value<Color>(
+             root, [&] { return colour; }, [&](const Color& c) { colour = c; }, Color(0.9f, 0.7f, 0.3f, 0.7f), 0.7f, s);
        },
        [&] { EXPECT_EQ(colour, Color(0.9f, 0.7f, 0.3f, 0.7f)); }},
   };
@@ -148,9 +176,9 @@ TEST_F(Tweens, LoopsRestartOrRunThePreviousPlayBackwards) {
     SCOPED_TRACE(r.what);
     std::vector<float> seen;
     int finished = 0;
-    TweenHandle h = tween::Float(0, 1, 1, [&](float v) { seen.push_back(v); },
-                                 {.ease = Ease::Linear, .loops = r.loops, .loopMode = r.mode,
-                                  .onFinished = [&] { ++finished; }});
+    TweenHandle h =
+        tween::Float(0, 1, 1, [&](float v) { seen.push_back(v); },
+                     {.ease = Ease::Linear, .loops = r.loops, .loopMode = r.mode, .onFinished = [&] { ++finished; }});
     Frames(static_cast<int>(r.values.size()) + 4, 0.25);
     EXPECT_EQ(seen, r.values);
     EXPECT_EQ(finished, 1) << "completes once, after the last play";
@@ -161,9 +189,11 @@ TEST_F(Tweens, LoopsRestartOrRunThePreviousPlayBackwards) {
 TEST_F(Tweens, EndlessLoopsNeverComplete) {
   Transform* t = NewTransform();
   bool finished = false;
-  TweenHandle h = tween::MoveAxisTo(t, Axis::X, 1, 0.5f,
-                                    {.ease = Ease::Linear, .loops = TweenSettings::kEndless,
-                                     .loopMode = LoopMode::BackAndForth, .onFinished = [&] { finished = true; }});
+  TweenHandle h = tween::MoveAxisTo(
+      t, Axis::X, 1, 0.5f,
+      {.ease = Ease::Linear, .loops = TweenSettings::kEndless, .loopMode = LoopMode::BackAndForth, .onFinished = [&] {
+         finished = true;
+       }});
   Frames(37, 0.125);  // 4.625 s: the tenth play, on the way back
   EXPECT_TRUE(h.IsPlaying());
   EXPECT_FALSE(finished);
@@ -209,7 +239,8 @@ TEST_F(Tweens, KillByTargetSparesOtherTargetsAndUnboundOnes) {
   float unbound = 0, bound = 0;
   TweenHandle moveA = tween::MoveAxisTo(a, Axis::X, 1, 1);
   TweenHandle scaleA = tween::ScaleTo(a, 2, 1);
-  TweenHandle boundToA = tween::Float(0, 1, 1, [&](float v) { bound = v; }, {}, a);
+  TweenHandle boundToA = tween::Float(
+      0, 1, 1, [&](float v) { bound = v; }, {}, a);
   TweenHandle moveB = tween::MoveAxisTo(b, Axis::X, 1, 1);
   TweenHandle free = tween::Float(0, 1, 1, [&](float v) { unbound = v; });
   Frame();
@@ -242,9 +273,11 @@ TEST_F(Tweens, KillAllAlsoEndsKeptAnimations) {
 TEST_F(Tweens, FinishingAnEndlessAnimationEndsThePlayUnderWay) {
   Transform* t = NewTransform();
   bool finished = false;
-  TweenHandle h = tween::MoveAxisTo(t, Axis::X, 1, 1,
-                                    {.ease = Ease::Linear, .loops = TweenSettings::kEndless,
-                                     .loopMode = LoopMode::BackAndForth, .onFinished = [&] { finished = true; }});
+  TweenHandle h = tween::MoveAxisTo(
+      t, Axis::X, 1, 1,
+      {.ease = Ease::Linear, .loops = TweenSettings::kEndless, .loopMode = LoopMode::BackAndForth, .onFinished = [&] {
+         finished = true;
+       }});
   Frames(10);  // 1.25 s: the second play, coming back
   h.Kill(true);
   EXPECT_TRUE(finished);
@@ -259,7 +292,8 @@ TEST_F(Tweens, DestroyedTargetStopsSilently) {
   int calls = 0;
   TweenSettings counting{.onStep = [&] { ++calls; }, .onFinished = [&] { ++calls; }};
   TweenHandle move = tween::MoveTo(t, {1, 1, 1}, 1, counting);
-  TweenHandle value = tween::Float(0, 1, 1, [&](float) { ++calls; }, counting, o);
+  TweenHandle value = tween::Float(
+      0, 1, 1, [&](float) { ++calls; }, counting, o);
   TweenHandle kept = tween::ScaleTo(t, 2, 0.125f, {.keepWhenDone = true});
   auto seq = tween::NewSequence();
   seq.Then(tween::MoveTo(t, {2, 2, 2}, 1, counting));
@@ -282,7 +316,8 @@ TEST_F(Tweens, SceneUnloadStopsTheAnimationsOfItsObjects) {
   ASSERT_EQ(scene->Roots().size(), 1u);
   Transform* t = &scene->Roots()[0]->GetTransform();
   bool called = false;
-  TweenHandle h = tween::RotateTo(t, {0, 90, 0}, 1, {.onStep = [&] { called = true; }, .onFinished = [&] { called = true; }});
+  TweenHandle h =
+      tween::RotateTo(t, {0, 90, 0}, 1, {.onStep = [&] { called = true; }, .onFinished = [&] { called = true; }});
   TweenHandle survivor = tween::Float(0, 1, 1, [](float) {});
   f.GetEngine().Scenes().UnloadAsync("Level");
   Frames(2);
@@ -303,7 +338,8 @@ TEST_F(Tweens, TimeScaleZeroFreezesGameTimeButNotRealTime) {
   bool realCall = false, gameCall = false;
   tween::Float(0, 1, 1, [&](float v) { game = v; }, {.ease = Ease::Linear, .onStep = [&] { ++gameSteps; }});
   tween::Float(0, 1, 1, [&](float v) { real = v; }, {.ease = Ease::Linear, .realTime = true});
-  tween::Call(0.5f, [&] { realCall = true; }, true);
+  tween::Call(
+      0.5f, [&] { realCall = true; }, true);
   tween::Call(0.5f, [&] { gameCall = true; });
   Frames(4);
   EXPECT_EQ(game, 0.0f);
@@ -415,11 +451,12 @@ TEST_F(Tweens, SequencePlacesItemsAfterAlongsideAndAtTimes) {
   float late = 0;
   TweenSettings linear{.ease = Ease::Linear};
   auto seq = tween::NewSequence({.onFinished = [&] { events.push_back("done"); }});
-  seq.Then(tween::MoveAxisTo(a, Axis::X, 1, 1, linear))          // 0 .. 1
-      .With(tween::ScaleTo(b, 3, 1, linear))                     // 0 .. 1
-      .Wait(0.5f)                                                // 1 .. 1.5
-      .ThenCall([&] { events.push_back("call"); })              // 1.5
-      .Then(tween::Float(0, 1, 0.5f, [&](float v) { late = v; }, linear))  // 1.5 .. 2
+  seq.Then(tween::MoveAxisTo(a, Axis::X, 1, 1, linear))  // 0 .. 1
+      .With(tween::ScaleTo(b, 3, 1, linear))             // 0 .. 1
+      .Wait(0.5f)                                        // 1 .. 1.5
+      .ThenCall([&] { events.push_back("call"); })       // 1.5
+      .Then(tween::Float(
+          0, 1, 0.5f, [&](float v) { late = v; }, linear))        // 1.5 .. 2
       .At(0.25f, tween::MoveAxisTo(a, Axis::Y, 2, 0.5f, linear))  // 0.25 .. 0.75
       .CallAt(0.5f, [&] { events.push_back("at half"); });
   EXPECT_EQ(seq.Length(), 2.0f);
@@ -501,8 +538,9 @@ TEST_F(Tweens, KeptAnimationRestartsWithNewValuesAndPausesWhereItStands) {
   SceneObject* widget = CreateObject("widget");
   Color colour = Color::White();
   const Color hidden{0, 0, 0, 0}, shown{0, 0, 0, 0.5f};
-  TweenHandle fade = tween::Value<Color>(widget, [&] { return colour; }, [&](const Color& c) { colour = c; }, shown,
-                                         0.5f, {.ease = Ease::Linear, .keepWhenDone = true});
+  TweenHandle fade = tween::Value<Color>(
+      widget, [&] { return colour; }, [&](const Color& c) { colour = c; }, shown, 0.5f,
+      {.ease = Ease::Linear, .keepWhenDone = true});
   fade.SetRange(hidden, shown);
   Frames(2);
   EXPECT_EQ(colour.a, 0.25f);
@@ -538,10 +576,12 @@ TEST_F(Tweens, CallbacksMayStartAndKillAnimationsDuringTheAdvance) {
   // The first one's step kills the second (created after it) before the second runs.
   tween::Float(0, 1, 0.25f, [](float) {},
                {.onStep = [&] { victim.Kill(); },
-                .onFinished = [&] {
-                  events.push_back("first done");
-                  next = tween::MoveAxisTo(t, Axis::X, 1, 0.25f, {.onFinished = [&] { events.push_back("next done"); }});
-                }});
+                .onFinished =
+                    [&] {
+                      events.push_back("first done");
+                      next = tween::MoveAxisTo(t, Axis::X, 1, 0.25f,
+                                               {.onFinished = [&] { events.push_back("next done"); }});
+                    }});
   victim = tween::Float(0, 1, 0.25f, [&](float v) { victimValue = v; });
   Frames(2);
   EXPECT_EQ(victimValue, 0.0f);

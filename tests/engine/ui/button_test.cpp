@@ -78,21 +78,23 @@ TEST(ButtonClicks, TapsClickOnlyAnInteractableTopmostButton) {
       {"the button component disabled", [](ButtonScene& s) { s.TheButton()->SetEnabled(false); }, tapAt(kOnButton), 0},
       {"its object inactive", [](ButtonScene& s) { s.Find("button")->SetActive(false); }, tapAt(kOnButton), 0},
       {"a group above it not interactable",
-       [](ButtonScene& s) { s.Find("group")->GetComponent<vd::UIGroup>()->SetInteractable(false); }, tapAt(kOnButton), 0},
-      {"a full-screen blocker in front", [](ButtonScene& s) { s.Find("blocker")->SetActive(true); }, tapAt(kOnButton), 0},
+       [](ButtonScene& s) { s.Find("group")->GetComponent<vd::UIGroup>()->SetInteractable(false); }, tapAt(kOnButton),
+       0},
+      {"a full-screen blocker in front", [](ButtonScene& s) { s.Find("blocker")->SetActive(true); }, tapAt(kOnButton),
+       0},
       {"a blocker that is no pointer target",
        [](ButtonScene& s) {
          s.Find("blocker")->SetActive(true);
          s.Find("blocker")->GetComponent<vd::Image>()->SetRaycastTarget(false);
        },
        tapAt(kOnButton), 1},
-      {"a canvas sorted above with a full-screen image", [](ButtonScene& s) { s.Find("topCanvas")->SetActive(true); }, tapAt(kOnButton), 0},
-      {"press on it, release beside it",
-       [](ButtonScene&) {}, [](vd::HeadlessRunner& r) { r.Drag(kOnButton, kBesideButton, 3); }, 0},
-      {"press beside it, release on it",
-       [](ButtonScene&) {}, [](vd::HeadlessRunner& r) { r.Drag(kBesideButton, kOnButton, 3); }, 0},
-      {"press on it, slide off and back, release on it",
-       [](ButtonScene&) {},
+      {"a canvas sorted above with a full-screen image", [](ButtonScene& s) { s.Find("topCanvas")->SetActive(true); },
+       tapAt(kOnButton), 0},
+      {"press on it, release beside it", [](ButtonScene&) {},
+       [](vd::HeadlessRunner& r) { r.Drag(kOnButton, kBesideButton, 3); }, 0},
+      {"press beside it, release on it", [](ButtonScene&) {},
+       [](vd::HeadlessRunner& r) { r.Drag(kBesideButton, kOnButton, 3); }, 0},
+      {"press on it, slide off and back, release on it", [](ButtonScene&) {},
        [](vd::HeadlessRunner& r) {
          r.TouchDown(kOnButton);
          r.Frame();

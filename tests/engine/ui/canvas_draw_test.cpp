@@ -31,8 +31,8 @@ TEST(CanvasDrawing, OrderFollowsCanvasesThenSiblingsAndGroupsFade) {
     ]}]})");
   ASSERT_NE(f.LoadScene("Draw"), nullptr);
   f.Frames(1);
-  std::vector<uint32_t> want = {vd::PackColor({1, 0, 0, 1}), vd::PackColor({1, 1, 0, 1}), vd::PackColor({0, 1, 0, 0.5f}),
-                                vd::PackColor({0, 0, 1, 1})};
+  std::vector<uint32_t> want = {vd::PackColor({1, 0, 0, 1}), vd::PackColor({1, 1, 0, 1}),
+                                vd::PackColor({0, 1, 0, 0.5f}), vd::PackColor({0, 0, 1, 1})};
   EXPECT_EQ(QuadColours(f), want) << "main canvas (parent, child, faded group), then the canvas sorted above; "
                                      "a disabled image and a clear one draw nothing";
 
@@ -41,7 +41,8 @@ TEST(CanvasDrawing, OrderFollowsCanvasesThenSiblingsAndGroupsFade) {
     if (o->Name() == "back") o->GetTransform().SetAsLastSibling();
   }
   f.Frames(1);
-  want = {vd::PackColor({0, 1, 0, 0.5f}), vd::PackColor({1, 0, 0, 1}), vd::PackColor({1, 1, 0, 1}), vd::PackColor({0, 0, 1, 1})};
+  want = {vd::PackColor({0, 1, 0, 0.5f}), vd::PackColor({1, 0, 0, 1}), vd::PackColor({1, 1, 0, 1}),
+          vd::PackColor({0, 0, 1, 1})};
   EXPECT_EQ(QuadColours(f), want);
 }
 

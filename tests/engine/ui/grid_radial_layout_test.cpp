@@ -37,11 +37,23 @@ TEST(GridLayoutTest, FillsRowsLeftToRightTopToBottom) {
   };
   // A 400 x 300 grid of 100 x 80 cells, 20 apart.
   const Case cases[] = {
-      {"three columns, two rows, upper left", 3, 5, -1, vd::TextAnchor::UpperLeft, 0, 0,
+      {"three columns, two rows, upper left",
+       3,
+       5,
+       -1,
+       vd::TextAnchor::UpperLeft,
+       0,
+       0,
        {{0, 220}, {120, 220}, {240, 220}, {0, 120}, {120, 120}}},
       {"padding moves the block", 3, 2, -1, vd::TextAnchor::UpperLeft, 10, 30, {{10, 190}, {130, 190}}},
       {"centred block of two columns", 2, 3, -1, vd::TextAnchor::MiddleCenter, 0, 0, {{90, 160}, {210, 160}, {90, 60}}},
-      {"as many columns as fit (three of 100 + 20 in 400)", 0, 4, -1, vd::TextAnchor::UpperLeft, 0, 0,
+      {"as many columns as fit (three of 100 + 20 in 400)",
+       0,
+       4,
+       -1,
+       vd::TextAnchor::UpperLeft,
+       0,
+       0,
        {{0, 220}, {120, 220}, {240, 220}, {0, 120}}},
       {"an inactive child leaves no gap", 3, 4, 1, vd::TextAnchor::UpperLeft, 0, 0, {{0, 220}, {120, 220}, {240, 220}}},
   };

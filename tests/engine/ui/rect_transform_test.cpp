@@ -128,7 +128,11 @@ TEST_F(RectLayout, CanvasScalesTheReferenceResolutionToTheScreen) {
     float match;
     float scale;
   };
-  const Case cases[] = {{540, 960, 0.5f, 0.5f}, {1080, 1920, 0, 1}, {540, 1920, 0, 0.5f}, {540, 1920, 1, 1}, {540, 1920, 0.5f, std::sqrt(0.5f)}};
+  const Case cases[] = {{540, 960, 0.5f, 0.5f},
+                        {1080, 1920, 0, 1},
+                        {540, 1920, 0, 0.5f},
+                        {540, 1920, 1, 1},
+                        {540, 1920, 0.5f, std::sqrt(0.5f)}};
   auto* o = vd::CreateUIObject("canvas");
   auto* canvas = o->AddComponent<vd::Canvas>();
   auto* root = static_cast<vd::RectTransform*>(&o->GetTransform());

@@ -20,7 +20,8 @@ namespace {
 std::string SceneJson() {
   std::string cells;
   for (int i = 0; i < 8; ++i) {
-    cells += std::string(i ? "," : "") + R"({"id": "cell)" + std::to_string(i) + R"(", "transform": {"type": "RectTransform"},
+    cells += std::string(i ? "," : "") + R"({"id": "cell)" + std::to_string(i) +
+             R"(", "transform": {"type": "RectTransform"},
       "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "handler", "component": "ClickProbe", "method": "Clicked"}]}]})";
   }
   return R"({"objects": [
@@ -32,7 +33,8 @@ std::string SceneJson() {
         {"id": "grid", "transform": {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 100]},
          "components": [{"type": "GridLayout", "cellSize": [280, 280], "spacing": [20, 20], "columns": 2,
                          "childAlignment": "UpperCenter", "fitHeight": true}],
-         "children": [)" + cells + R"(]}]}]}]})";
+         "children": [)" +
+         cells + R"(]}]}]}]})";
 }
 
 struct ScrollScene {

@@ -36,8 +36,8 @@ TEST_F(TextLayoutTest, TheDefaultFontIsTheBundledOne) {
 TEST_F(TextLayoutTest, NineWayAlignmentPlacesTheBlock) {
   vd::Text* t = MakeText("Hello");
   using A = vd::TextAnchor;
-  const A all[] = {A::UpperLeft, A::UpperCenter, A::UpperRight, A::MiddleLeft, A::MiddleCenter,
-                   A::MiddleRight, A::LowerLeft, A::LowerCenter, A::LowerRight};
+  const A all[] = {A::UpperLeft,   A::UpperCenter, A::UpperRight,  A::MiddleLeft, A::MiddleCenter,
+                   A::MiddleRight, A::LowerLeft,   A::LowerCenter, A::LowerRight};
   for (A a : all) {
     SCOPED_TRACE(vd::EnumName(a));
     t->SetAlignment(a);

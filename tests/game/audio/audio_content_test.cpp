@@ -81,7 +81,8 @@ float DominantHz(const std::vector<float>& s, float from, float to) {
   const size_t a = static_cast<size_t>(from * 48000), b = std::min(s.size(), static_cast<size_t>(to * 48000));
   std::vector<double> x(b - a);
   for (size_t i = 0; i < x.size(); ++i) {
-    x[i] = s[a + i] * (0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(x.size())));
+    x[i] = s[a + i] *
+           (0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(x.size())));
   }
   double best = 0;
   float bestHz = 0;
@@ -224,9 +225,12 @@ TEST(PersistentAudio, TheSceneWiresTheAudioAndItSounds) {
   EXPECT_EQ(music->_audioCueInGame->Path(), contentgen::CuePath(TypeSound::SBG_InGame));
   EXPECT_EQ(music->_audioCueHome->Path(), contentgen::CuePath(TypeSound::SBG_Menu));
   const std::map<std::string, vd::Ref<game::VoidEventChannelSO>> flow = {
-      {"assets/channels/GameStart.json", music->_onGameStart},   {"assets/channels/GameEnd.json", music->_onGameEnd},
-      {"assets/channels/GameReload.json", music->_onGameReload}, {"assets/channels/GameRevive.json", music->_onGameRevive},
-      {"assets/channels/MenuReady.json", music->_onMenuReady},   {"assets/channels/GamePlayLoad.json", music->_onLoadGamePlay}};
+      {"assets/channels/GameStart.json", music->_onGameStart},
+      {"assets/channels/GameEnd.json", music->_onGameEnd},
+      {"assets/channels/GameReload.json", music->_onGameReload},
+      {"assets/channels/GameRevive.json", music->_onGameRevive},
+      {"assets/channels/MenuReady.json", music->_onMenuReady},
+      {"assets/channels/GamePlayLoad.json", music->_onLoadGamePlay}};
   for (auto& [path, channel] : flow) {
     ASSERT_TRUE(channel) << path;
     EXPECT_EQ(channel->Path(), path);

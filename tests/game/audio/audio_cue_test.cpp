@@ -31,7 +31,8 @@ class AudioCues : public ::testing::Test {
     AudioClipsGroup g;
     g.sequenceMode = mode;
     for (int i = 0; i < n; ++i) {
-      _clips.push_back(vd::AudioClip::FromSamples("c" + std::to_string(i), 48000, 1, {0.1f * static_cast<float>(i + 1)}));
+      _clips.push_back(
+          vd::AudioClip::FromSamples("c" + std::to_string(i), 48000, 1, {0.1f * static_cast<float>(i + 1)}));
       g.audioClips.emplace_back(_clips.back().get());
     }
     return g;
@@ -88,7 +89,8 @@ TEST_F(AudioCues, ClipPickingPerSequenceMode) {
         break;
       case Expect::NeverTwiceInARow: {
         for (size_t i = 1; i < picks.size(); ++i) EXPECT_NE(picks[i], picks[i - 1]) << i;
-        EXPECT_EQ(std::set<int>(picks.begin(), picks.end()).size(), static_cast<size_t>(c.clips)) << "every clip comes up";
+        EXPECT_EQ(std::set<int>(picks.begin(), picks.end()).size(), static_cast<size_t>(c.clips))
+            << "every clip comes up";
         break;
       }
       case Expect::RepeatsSometimes: {
@@ -178,7 +180,8 @@ TEST_F(AudioCues, RequestsNobodyHearsWarnAndTheLastHandlerAnswers) {
     return k == key;
   });
   vd::LogCapture log;
-  EXPECT_EQ(channel->RaisePlayEvent(cue, nullptr, vd::Vec3(1, 2, 3)), AudioCueKey(2, cue)) << "the last handler answers";
+  EXPECT_EQ(channel->RaisePlayEvent(cue, nullptr, vd::Vec3(1, 2, 3)), AudioCueKey(2, cue))
+      << "the last handler answers";
   EXPECT_TRUE(channel->RaiseStopEvent(key));
   EXPECT_FALSE(channel->RaiseFinishEvent(key));
   EXPECT_EQ(calls, (std::vector<std::string>{"first play", "second play", "stop"}));

@@ -37,12 +37,15 @@ class AudioGameTest : public ::testing::Test {
     f.WriteContent("audio/home.wav", DcWav(kHome, 20.0));
     f.WriteContent("assets/t/Shot.json", R"({"type": "AudioCueSO", "_audioClipGroups": [
       {"audioClips": ["audio/a.wav"]}, {"audioClips": ["audio/b.wav"]}]})");
-    f.WriteContent("assets/t/Loop.json",
-                   R"({"type": "AudioCueSO", "looping": true, "_audioClipGroups": [{"audioClips": ["audio/loop.wav"]}]})");
-    f.WriteContent("assets/t/Music.json",
-                   R"({"type": "AudioCueSO", "looping": true, "_audioClipGroups": [{"audioClips": ["audio/music.wav"]}]})");
-    f.WriteContent("assets/t/Home.json",
-                   R"({"type": "AudioCueSO", "looping": true, "_audioClipGroups": [{"audioClips": ["audio/home.wav"]}]})");
+    f.WriteContent(
+        "assets/t/Loop.json",
+        R"({"type": "AudioCueSO", "looping": true, "_audioClipGroups": [{"audioClips": ["audio/loop.wav"]}]})");
+    f.WriteContent(
+        "assets/t/Music.json",
+        R"({"type": "AudioCueSO", "looping": true, "_audioClipGroups": [{"audioClips": ["audio/music.wav"]}]})");
+    f.WriteContent(
+        "assets/t/Home.json",
+        R"({"type": "AudioCueSO", "looping": true, "_audioClipGroups": [{"audioClips": ["audio/home.wav"]}]})");
     f.WriteScene("Data", R"({"objects": [{"id": "data", "components": [{"type": "DataManager"}]}]})");
   }
 
@@ -54,7 +57,8 @@ class AudioGameTest : public ::testing::Test {
         "_SFXEventChannel": "assets/channels/AudioCueSFX.json", "_musicEventChannel": "assets/channels/AudioCueMusic.json",
         "_soundSettingEventChannel": "assets/channels/SoundSwitch.json",
         "_musicSettingEventChannel": "assets/channels/MusicSwitch.json",
-        "audioMixer": "assets/audio/AudioMixer.json", "_musicVolume": )" + std::to_string(musicVolume) + R"(}]},
+        "audioMixer": "assets/audio/AudioMixer.json", "_musicVolume": )" +
+                              std::to_string(musicVolume) + R"(}]},
       {"id": "sound", "name": "SoundManager", "components": [
         {"type": "AudioSource", "playOnEnable": false, "outputGroup": "assets/audio/AudioMixer.json#SFX"},
         {"type": "SoundManager", "_playSFXOn": "assets/channels/AudioCueSFX.json",
@@ -80,7 +84,9 @@ class AudioGameTest : public ::testing::Test {
   T* Asset(const std::string& path) {
     return f.GetEngine().Assets().Load<T>(path);
   }
-  game::AudioCueEventChannelSO* Sfx() { return Asset<game::AudioCueEventChannelSO>("assets/channels/AudioCueSFX.json"); }
+  game::AudioCueEventChannelSO* Sfx() {
+    return Asset<game::AudioCueEventChannelSO>("assets/channels/AudioCueSFX.json");
+  }
   game::AudioCueEventChannelSO* MusicChannel() {
     return Asset<game::AudioCueEventChannelSO>("assets/channels/AudioCueMusic.json");
   }
@@ -96,7 +102,9 @@ class AudioGameTest : public ::testing::Test {
   vd::AudioMixer* Mixer() { return Asset<vd::AudioMixer>("assets/audio/AudioMixer.json"); }
   game::AudioManager* Manager() { return vd::FindByType<game::AudioManager>(); }
 
-  game::AudioCueKey PlaySfx(const std::string& cue) { return Sfx()->RaisePlayEvent(Cue(cue), Config2D(), vd::Vec3(0.0f)); }
+  game::AudioCueKey PlaySfx(const std::string& cue) {
+    return Sfx()->RaisePlayEvent(Cue(cue), Config2D(), vd::Vec3(0.0f));
+  }
 
   vd::AudioModule& Audio() { return *f.GetEngine().Module<vd::AudioModule>(); }
   // Peak of what was mixed over the last frame, in all and per group.

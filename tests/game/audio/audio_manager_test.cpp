@@ -65,7 +65,8 @@ TEST_F(AudioGameTest, TheCueKeyTableThroughPlayStopAndFinish) {
     float out;
   };
   const Step steps[] = {
-      {"a looping cue takes an emitter and key 0", [&] { return (loop = PlaySfx("Loop")).Value == 0; }, true, 3, 1, 9, kLoop},
+      {"a looping cue takes an emitter and key 0", [&] { return (loop = PlaySfx("Loop")).Value == 0; }, true, 3, 1, 9,
+       kLoop},
       {"it loops on past its length", [] { return true; }, true, 90, 1, 9, kLoop},
       {"stop hands its emitter back at once", [&] { return Sfx()->RaiseStopEvent(loop); }, true, 1, 0, 10, 0},
       {"a second stop finds nothing", [&] { return Sfx()->RaiseStopEvent(loop); }, false, 1, 0, 10, 0},
@@ -87,7 +88,8 @@ TEST_F(AudioGameTest, TheCueKeyTableThroughPlayStopAndFinish) {
     EXPECT_TRUE(NoneTwice());
     EXPECT_NEAR(Out(), s.out, kEps);
   }
-  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "Finishing an AudioCue was requested, but the AudioCue was not found."), 1);
+  EXPECT_EQ(log.Count(vd::LogLevel::Warning, "Finishing an AudioCue was requested, but the AudioCue was not found."),
+            1);
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "returned twice"), 0) << "every emitter went back once";
 }
 
@@ -221,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Audio, SwitchesAtTheFirstFrame,
 
 TEST_F(AudioGameTest, MixerVolumesConvertBothWaysAndAMissingParameterIsAnError) {
   Start();
-  const std::pair<float, float> table[] = {{1.0f, 0.0f}, {0.75f, -20.0f}, {0.5f, -40.0f}, {0.25f, -60.0f}, {0.0f, -80.0f}};
+  const std::pair<float, float> table[] = {
+      {1.0f, 0.0f}, {0.75f, -20.0f}, {0.5f, -40.0f}, {0.25f, -60.0f}, {0.0f, -80.0f}};
   for (auto [normalised, db] : table) {
     Manager()->SetGroupVolume("MusicVolume", normalised);
     EXPECT_FLOAT_EQ(Param("MusicVolume"), db);
@@ -270,7 +273,8 @@ TEST_F(AudioGameTest, RequestsWithoutAHandlerWarnAndAnswerFalse) {
   EXPECT_FALSE(Sfx()->RaisePauseEvent(AudioCueKey::Invalid));
   EXPECT_FALSE(Sfx()->RaiseResumeEvent(AudioCueKey::Invalid));
   for (const char* kind : {"finish", "pause", "resume"}) {
-    EXPECT_EQ(log.Count(vd::LogLevel::Warning, std::string("An AudioCue ") + kind + " event was requested, but nobody"), 1)
+    EXPECT_EQ(log.Count(vd::LogLevel::Warning, std::string("An AudioCue ") + kind + " event was requested, but nobody"),
+              1)
         << kind;
   }
   EXPECT_FALSE(MusicChannel()->RaisePauseEvent(AudioCueKey::Invalid)) << "no music yet";

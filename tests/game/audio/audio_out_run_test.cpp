@@ -34,7 +34,8 @@ TEST(AudioOutRun, TheMusicTheBreakAndTheWinAreAudibleAndNothingClips) {
     for (auto& c : object["components"]) {
       if (c["type"] != "SoundCheck") continue;
       for (auto& step : c["_steps"]) {
-        const std::string what = step.contains("sound") ? step["sound"].get<std::string>() : step["raise"].get<std::string>();
+        const std::string what =
+            step.contains("sound") ? step["sound"].get<std::string>() : step["raise"].get<std::string>();
         at[what] = step["at"].get<double>();
       }
     }
@@ -44,12 +45,14 @@ TEST(AudioOutRun, TheMusicTheBreakAndTheWinAreAudibleAndNothingClips) {
 
   const std::string& bytes = recording.text;
   vd::ClipData out;
-  ASSERT_TRUE(vd::ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), out, error)) << error;
+  ASSERT_TRUE(vd::ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), out, error))
+      << error;
   ASSERT_EQ(out.channels, 2);
   const double rate = out.sampleRate;
   // RMS and peak of both channels over [from, to) seconds.
   auto level = [&](double from, double to) {
-    const size_t a = static_cast<size_t>(from * rate) * 2, b = std::min(out.samples.size(), static_cast<size_t>(to * rate) * 2);
+    const size_t a = static_cast<size_t>(from * rate) * 2,
+                 b = std::min(out.samples.size(), static_cast<size_t>(to * rate) * 2);
     double sum = 0;
     float peak = 0;
     for (size_t i = a; i < b; ++i) {

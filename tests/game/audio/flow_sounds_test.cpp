@@ -116,9 +116,19 @@ TEST_F(FlowSounds, EveryButtonTapOnTheRealScreensClicksOnce) {
     const char* opens;  // shown once the tap's screen has come ("" for none)
   };
   const Step steps[] = {
-      {"Settings", "PanelSetting"}, {"VibrationSwitch", ""}, {"MusicSwitch", ""},   {"MusicSwitch", ""},
-      {"PanelSetting/Close", ""},   {"PanelHome/Weapons", "PanelShop"}, {"PanelShop/TabSkins", ""}, {"PanelShop/Back", ""}, {"PanelHome/Spin", "PanelSpin"},
-      {"PanelSpin/Close", ""},      {"PanelHome/Play", "Card0"},        {"Card0", "Push"},       {"Push", ""},
+      {"Settings", "PanelSetting"},
+      {"VibrationSwitch", ""},
+      {"MusicSwitch", ""},
+      {"MusicSwitch", ""},
+      {"PanelSetting/Close", ""},
+      {"PanelHome/Weapons", "PanelShop"},
+      {"PanelShop/TabSkins", ""},
+      {"PanelShop/Back", ""},
+      {"PanelHome/Spin", "PanelSpin"},
+      {"PanelSpin/Close", ""},
+      {"PanelHome/Play", "Card0"},
+      {"Card0", "Push"},
+      {"Push", ""},
   };
   int clicks = 0;
   for (const Step& step : steps) {

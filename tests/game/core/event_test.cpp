@@ -133,7 +133,8 @@ TEST(StaticFlags, StartFromTheirInitialValuesAndKeepThemAcrossReloads) {
   Static::ResetForNewRun();
   EXPECT_EQ(Static::TypeBonus, 1);
   EXPECT_EQ(Static::TypeWeaponBonus, TypeWeapon::Sword);
-  EXPECT_FALSE(Static::IsPlayAgain || Static::IsCanEnterGameDirect || Static::IsColdStartUp || Static::IsCheckDailyReward);
+  EXPECT_FALSE(Static::IsPlayAgain || Static::IsCanEnterGameDirect || Static::IsColdStartUp ||
+               Static::IsCheckDailyReward);
   Static::TypeBonus = 3;
   {
     fixtures::EngineFixture f;

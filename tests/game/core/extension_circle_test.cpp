@@ -49,7 +49,8 @@ TEST(ExtensionCircles, NinetyNineSegmentsRoundTheOffsetWithTheLastGapOpen) {
     const auto v = Drawn(form.draw);
     ASSERT_EQ(v.size(), 2u * 99) << form.name;
     for (size_t s = 0; s < 99; ++s) {
-      const float a0 = 2 * std::numbers::pi_v<float> * float(s) / 100, a1 = 2 * std::numbers::pi_v<float> * float(s + 1) / 100;
+      const float a0 = 2 * std::numbers::pi_v<float> * float(s) / 100,
+                  a1 = 2 * std::numbers::pi_v<float> * float(s + 1) / 100;
       ExpectNear(v[2 * s].position, offset + form.turn * vd::Vec3(std::cos(a0), 0, std::sin(a0)), form.name);
       ExpectNear(v[2 * s + 1].position, offset + form.turn * vd::Vec3(std::cos(a1), 0, std::sin(a1)), form.name);
       EXPECT_EQ(v[2 * s].color, vd::PackColor(green)) << form.name;

@@ -13,9 +13,12 @@ using namespace game;
 class Pools : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.WriteContent("prefabs/Bullet.json", R"({"root": {"id": "b", "name": "Bullet", "transform": {"position": [1, 0, 0]}}})");
-    f.WriteContent("assets/bullet_factory.json", R"({"type": "TransformFactorySO", "_template": "prefabs/Bullet.json"})");
-    f.WriteContent("assets/bullet_pool.json", R"({"type": "TransformPoolSO", "_factory": "assets/bullet_factory.json"})");
+    f.WriteContent("prefabs/Bullet.json",
+                   R"({"root": {"id": "b", "name": "Bullet", "transform": {"position": [1, 0, 0]}}})");
+    f.WriteContent("assets/bullet_factory.json",
+                   R"({"type": "TransformFactorySO", "_template": "prefabs/Bullet.json"})");
+    f.WriteContent("assets/bullet_pool.json",
+                   R"({"type": "TransformPoolSO", "_factory": "assets/bullet_factory.json"})");
   }
   TransformPoolSO* Pool() { return f.GetEngine().Assets().Load<TransformPoolSO>("assets/bullet_pool.json"); }
   fixtures::EngineFixture f;

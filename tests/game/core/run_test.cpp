@@ -52,11 +52,8 @@ TEST_F(Runs, EveryCountsFramesWithHalfToEvenRounding) {
     std::vector<int> callFrames;  // frames (0 = inside the call) at which the action ran
   };
   std::vector<Case> cases = {
-      {0, 0, {0, 1, 2, 3, 4, 5, 6}},
-      {-3, -2, {3, 5}},
-      {-2.5f, -1, {2, 3, 4, 5, 6}},
-      {-3.5f, -0.4f, {4, 5, 6}},
-      {-0.4f, -2, {0, 2, 4, 6}},
+      {0, 0, {0, 1, 2, 3, 4, 5, 6}}, {-3, -2, {3, 5}},          {-2.5f, -1, {2, 3, 4, 5, 6}},
+      {-3.5f, -0.4f, {4, 5, 6}},     {-0.4f, -2, {0, 2, 4, 6}},
   };
   for (auto& c : cases) {
     fixtures::EngineFixture g;

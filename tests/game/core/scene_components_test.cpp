@@ -140,9 +140,12 @@ void WriteAnimator(fixtures::EngineFixture& f, const std::string& behaviour) {
     "entry": "Idle",
     "states": [{"name": "Idle", "clip": "assets/anims/still.json", "machine": "M"},
                {"name": "Out", "clip": "assets/anims/still.json"}],
-    "machines": [{"name": "M", "parent": "", "behaviours": [)" + behaviour + R"(]}],
+    "machines": [{"name": "M", "parent": "", "behaviours": [)" +
+                                               behaviour + R"(]}],
     "transitions": [{"from": "Idle", "to": "Out", "conditions": [{"parameter": "leave"}]}]})");
-  f.WriteScene("Anim", R"({"objects": [{"id": "a", "components": [{"type": "Animator", "controller": "assets/anims/ctrl.json"}]}]})");
+  f.WriteScene(
+      "Anim",
+      R"({"objects": [{"id": "a", "components": [{"type": "Animator", "controller": "assets/anims/ctrl.json"}]}]})");
 }
 
 TEST_F(MoreSceneComponents, RandomIntBehaviourDrawsWithinItsInclusiveBounds) {
@@ -253,7 +256,8 @@ TEST(ContactComponents, TriggerWithPlayerFiresOnlyForThePlayer) {
       {"id": "trap", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]},
         {"type": "CheckTriggerWithPlayer", "OnTriggerWithPlayer": [{"target": "fx", "method": "SetActive", "arg": true}]}]},
       {"id": "fx", "active": false},
-      {"id": "mover", "tag": ")") + tag + R"(", "transform": {"position": [5, 0, 0]},
+      {"id": "mover", "tag": ")") +
+                          tag + R"(", "transform": {"position": [5, 0, 0]},
        "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]}
     ]})");
     ASSERT_NE(f.LoadScene("T"), nullptr);

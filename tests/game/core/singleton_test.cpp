@@ -62,8 +62,8 @@ class Singletons : public ::testing::Test {
   void SetUp() override { TestManager::registrations = 0; }
   std::string Manager(int id, bool needDestroy, bool active = true) {
     return R"({"id": "m)" + std::to_string(id) + R"(", "active": )" + (active ? "true" : "false") +
-           R"(, "components": [{"type": "TestManager", "id": )" + std::to_string(id) +
-           R"(, "m_IsNeedDestroy": )" + (needDestroy ? "true" : "false") + "}]}";
+           R"(, "components": [{"type": "TestManager", "id": )" + std::to_string(id) + R"(, "m_IsNeedDestroy": )" +
+           (needDestroy ? "true" : "false") + "}]}";
   }
   fixtures::EngineFixture f;
 };
@@ -105,7 +105,8 @@ TEST_F(Singletons, TheFlagDecidesWhetherAnInstanceOutlivesItsScene) {
 }
 
 TEST_F(Singletons, ACopyFoundBeforeItsCreationNeitherSurvivesNorRegistersAgain) {
-  f.WriteScene("Early", R"({"objects": [{"id": "e", "components": [{"type": "EarlyCaller"}]},)" + Manager(1, false) + "]}");
+  f.WriteScene("Early",
+               R"({"objects": [{"id": "e", "components": [{"type": "EarlyCaller"}]},)" + Manager(1, false) + "]}");
   ASSERT_NE(f.LoadScene("Early"), nullptr);
   auto* early = vd::FindByType<EarlyCaller>();
   ASSERT_NE(early->found, nullptr);

@@ -83,15 +83,15 @@ TEST_F(Catalog, RandomLockedPickScansFromARandomStartAndWrapsOnce) {
     int expected;  // -1: none
   };
   const Case cases[] = {
-      {{}, 3, -1},     {{1}, 0, 1}, {{1}, 2, 1}, {{1}, 3, 1}, {{1}, 4, 1},
-      {{1, 3}, 1, 1},  {{1, 3}, 2, 3}, {{1, 3}, 4, 1},
+      {{}, 3, -1}, {{1}, 0, 1}, {{1}, 2, 1}, {{1}, 3, 1}, {{1}, 4, 1}, {{1, 3}, 1, 1}, {{1, 3}, 2, 3}, {{1, 3}, 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "r = " << c.r << ", " << c.locked.size() << " locked");
     auto& save = Data().SaveData();
     save.DataSkins.clear();
     for (int v = 0; v < 5; ++v) {
-      if (std::find(c.locked.begin(), c.locked.end(), v) == c.locked.end()) save.DataSkins.push_back(static_cast<TypeSkin>(v));
+      if (std::find(c.locked.begin(), c.locked.end(), v) == c.locked.end())
+        save.DataSkins.push_back(static_cast<TypeSkin>(v));
     }
     AimNextDraw(5, c.r);
     game::SkinInfoSO* got = SkinConfig::I()->GetRandomLock();
@@ -157,9 +157,11 @@ TEST_F(Catalog, PlayablePickFollowsTheTierRules) {
     std::set<TypeWeapon> possible;
   };
   const Case cases[] = {
-      {"locked Green and Blue can be offered, locked Purple and Yellow not", {},
+      {"locked Green and Blue can be offered, locked Purple and Yellow not",
+       {},
        {TypeWeapon::Sword, TypeWeapon::Spair}},
-      {"owned Purple and Yellow can be offered", {TypeWeapon::Axe, TypeWeapon::Bow, TypeWeapon::Double_Gun},
+      {"owned Purple and Yellow can be offered",
+       {TypeWeapon::Axe, TypeWeapon::Bow, TypeWeapon::Double_Gun},
        {TypeWeapon::Sword, TypeWeapon::Spair, TypeWeapon::Axe, TypeWeapon::Bow}},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,9 @@ class Problems {
     std::ostringstream _text;
   };
 
-  Line Add(const std::string& file, const std::string& field) { return Line(_lines, file + ": field '" + field + "': "); }
+  Line Add(const std::string& file, const std::string& field) {
+    return Line(_lines, file + ": field '" + field + "': ");
+  }
   const std::vector<std::string>& Lines() const { return _lines; }
   bool Mentions(const std::string& fragment) const {
     for (auto& l : _lines) {
@@ -171,12 +173,13 @@ void CheckSkins(vd::Engine& engine, const fs::path& root, Problems& p) {
 void CheckPose(const CharacterPoseInfoSO& pose, const std::string& path, Problems& p) {
   if (pose.IsPending) p.Add(path, "IsPending") << "a pose that was never recorded";
   if (pose.PosRotInfos.size() != static_cast<size_t>(contentgen::kBoneCount)) {
-    p.Add(path, "PosRotInfos") << pose.PosRotInfos.size() << " entries, not one per rig bone (" << contentgen::kBoneCount
-                               << ")";
+    p.Add(path, "PosRotInfos") << pose.PosRotInfos.size() << " entries, not one per rig bone ("
+                               << contentgen::kBoneCount << ")";
   }
   for (size_t i = 0; i < pose.PosRotInfos.size(); ++i) {
     const vd::Quat& q = pose.PosRotInfos[i].Rot;
-    if (std::abs(glm::length(q) - 1.0f) > 1e-3f) p.Add(path, "PosRotInfos[" + std::to_string(i) + "]") << "not a rotation";
+    if (std::abs(glm::length(q) - 1.0f) > 1e-3f)
+      p.Add(path, "PosRotInfos[" + std::to_string(i) + "]") << "not a rotation";
   }
   if (!pose.SprIcon) p.Add(path, "SprIcon") << "no icon";
 }
@@ -206,8 +209,8 @@ void CheckPersistentManagers(fixtures::EngineFixture& f, Problems& p) {
     p.Add(scene, "objects") << "a catalog is missing";
     return;
   }
-  for (bool destroyed : {levels->m_IsNeedDestroy, skins->m_IsNeedDestroy, weapons->m_IsNeedDestroy,
-                         maps->m_IsNeedDestroy}) {
+  for (bool destroyed :
+       {levels->m_IsNeedDestroy, skins->m_IsNeedDestroy, weapons->m_IsNeedDestroy, maps->m_IsNeedDestroy}) {
     if (destroyed) p.Add(scene, "m_IsNeedDestroy") << "the catalogs last the run";
   }
 
@@ -379,7 +382,8 @@ void CheckStageScenes(fixtures::EngineFixture& f, const fs::path& root, Problems
         if (!destroyed) p.Add(file, "m_IsNeedDestroy") << "a stage's managers go with the stage";
       }
       if (!map->Cliffs()) p.Add(file, "_cliffs") << "no jump-path cliffs";
-      if (m == TypeMap::Forest_Winter && map->CliffWinters().empty()) p.Add(file, "_goCliffWinters") << "no winter cliffs";
+      if (m == TypeMap::Forest_Winter && map->CliffWinters().empty())
+        p.Add(file, "_goCliffWinters") << "no winter cliffs";
       for (MyPath* path : {paths->PathPlayer(), paths->PathEnemy()}) {
         if (!path || path->Points().empty()) {
           p.Add(file, "_pathPlayer") << "a run path without points";
@@ -437,9 +441,11 @@ void CheckWeaponModels(vd::Engine& engine, Problems& p) {
           ++objects;
           vd::SceneObject& o = w->GetObject();
           if (o.ActiveSelf()) p.Add(where, field) << o.Name() << " is not authored switched off";
-          if (!w->MainRender() || !w->BreakRender() || !w->BreakEffect()) p.Add(where, field) << o.Name() << " lacks a model or its break effect";
+          if (!w->MainRender() || !w->BreakRender() || !w->BreakEffect())
+            p.Add(where, field) << o.Name() << " lacks a model or its break effect";
           const bool shield = dynamic_cast<Shield*>(w.Get()) != nullptr;
-          if (!o.CompareTag(shield ? Tag::Shield : Tag::Weapon)) p.Add(where, field) << o.Name() << " is tagged " << o.Tag();
+          if (!o.CompareTag(shield ? Tag::Shield : Tag::Weapon))
+            p.Add(where, field) << o.Name() << " is tagged " << o.Tag();
           auto* body = o.GetComponent<vd::RigidBody>();
           if (!body || !body->IsKinematic()) p.Add(where, field) << o.Name() << " has no kinematic body";
           bool trigger = false;
@@ -449,7 +455,8 @@ void CheckWeaponModels(vd::Engine& engine, Problems& p) {
           if (auto* bow = dynamic_cast<Bow*>(w.Get())) bullet = bow->GetBullet();
           if (auto* gun = dynamic_cast<Gun*>(w.Get())) bullet = gun->GetBullet();
           const bool launcher = dynamic_cast<Bow*>(w.Get()) || dynamic_cast<Gun*>(w.Get());
-          if (launcher && (!bullet || !bullet->MainRender())) p.Add(where, field) << o.Name() << " has nothing to shoot";
+          if (launcher && (!bullet || !bullet->MainRender()))
+            p.Add(where, field) << o.Name() << " has nothing to shoot";
         }
       }
       if (objects == 0) p.Add(where, "_weaponDict") << vd::EnumName(t) << " has no model in any hand";
@@ -486,7 +493,8 @@ void CheckBonusContent(vd::Engine& engine, Problems& p) {
   if (scatters.empty()) p.Add(path, "RandomPositionBonusObject") << "missing";
   for (auto* s : scatters) {
     if (s->Positions().size() < s->Transforms().size()) {
-      p.Add(path, "_positions") << s->Positions().size() << " depth values for " << s->Transforms().size() << " pick-ups";
+      p.Add(path, "_positions") << s->Positions().size() << " depth values for " << s->Transforms().size()
+                                << " pick-ups";
     }
   }
   int coins = 0, multipliers = 0;
@@ -634,7 +642,8 @@ TEST(ContentCheck, BrokenManagersSceneIsReported) {
       "assets/levels/P.json: field 'PosRotInfos': 0 entries, not one per rig bone (17)",
       "assets/levels/P.json: field 'SprIcon': no icon",
       "scenes/PersistentManagers.json: field '_levelInfoSOs': 2 normal levels, not at least 30",
-      "scenes/PersistentManagers.json: field '_levelInfoSOs': the builder makes 0 entries of _levelNormals, not the 3 shipped",
+      "scenes/PersistentManagers.json: field '_levelInfoSOs': the builder makes 0 entries of _levelNormals, not the 3 "
+      "shipped",
   };
   for (const char* e : expected) EXPECT_TRUE(p.Mentions(e)) << e << "\nreported:" << Joined(p);
 }

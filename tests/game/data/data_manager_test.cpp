@@ -229,12 +229,20 @@ TEST_F(Progress, UnreadableRecordsAreKeptAside) {
       {"JSON that is not a record", "[1, 2, 3]", std::nullopt, 0, {"[1, 2, 3]"}, "starting from a fresh one"},
       {"a JSON text", "\"KEY\"", std::nullopt, 0, {"\"KEY\""}, "starting from a fresh one"},
       {"garbage over a good previous copy", "garbage", good.ToText(), 42, {"garbage"}, "using the previous copy"},
-      {"nested too deep over a good previous copy", deep, good.ToText(), 42, {deep},
+      {"nested too deep over a good previous copy",
+       deep,
+       good.ToText(),
+       42,
+       {deep},
        "unreadable (nested deeper than 128 levels)"},
       {"nested too deep alone", deep, std::nullopt, 0, {deep}, "starting from a fresh one"},
       {"an array over a good previous copy", "[]", good.ToText(), 42, {"[]"}, "using the previous copy"},
       {"both unreadable", "garbage", "more garbage", 0, {"garbage", "more garbage"}, "unreadable too"},
-      {"only an unreadable previous copy", std::nullopt, "more garbage", 0, {"more garbage"},
+      {"only an unreadable previous copy",
+       std::nullopt,
+       "more garbage",
+       0,
+       {"more garbage"},
        "the save was missing; the previous copy was unreadable and was kept as"},
   };
   for (const Case& c : cases) {
@@ -299,7 +307,7 @@ TEST_F(Progress, AFieldOfTheWrongKindIsRepairedOrThePreviousCopyServes) {
   struct Case {
     const char* what;
     const char* field;
-    std::optional<std::string> value;  // as it stands in the file; none: the key is missing
+    std::optional<std::string> value;             // as it stands in the file; none: the key is missing
     std::function<void(game::SaveData&)> expect;  // what changes from the stored record
   };
   const std::string hugeWhole = "1" + std::string(400, '0');
@@ -312,11 +320,13 @@ TEST_F(Progress, AFieldOfTheWrongKindIsRepairedOrThePreviousCopyServes) {
       {"coins past 64 bits", "Coin", "18446744073709551615", [](auto& d) { d.Coin = 0; }},
       {"coins as a text", "Coin", R"("many")", [](auto& d) { d.Coin = 0; }},
       {"no coins (a flipped bit in the key)", "Coin", std::nullopt, [](auto& d) { d.Coin = 0; }},
-      {"a fraction of a level", "Level", "2.5", [](auto& d) {
+      {"a fraction of a level", "Level", "2.5",
+       [](auto& d) {
          d.Level = 0;
          d.Wave = 0;  // level 0 has one wave
        }},
-      {"a level past 32 bits", "Level", "4294967296", [](auto& d) {
+      {"a level past 32 bits", "Level", "4294967296",
+       [](auto& d) {
          d.Level = 0;
          d.Wave = 0;
        }},
@@ -327,8 +337,9 @@ TEST_F(Progress, AFieldOfTheWrongKindIsRepairedOrThePreviousCopyServes) {
       {"one bad entry of a list", "DataSkins", R"([0, "x", 2, 5])", [](auto&) {}},
       {"a list entry too large to read", "DataWeapons",
        "[0, " + std::to_string(static_cast<int>(TypeWeapon::Bow)) + ", -1e400]", [](auto&) {}},
-      {"a text for a list", "DataWeapons", R"("all")", [](auto& d) {
-         d.DataWeapons = {TypeWeapon::Sword};  // the catalog adds the default again
+      {"a text for a list", "DataWeapons", R"("all")",
+       [](auto& d) {
+         d.DataWeapons = {TypeWeapon::Sword};   // the catalog adds the default again
          d.WeaponSelected = TypeWeapon::Sword;  // the bow is no longer owned
        }},
   };
@@ -394,8 +405,8 @@ TEST_F(Progress, ADamagedKeyDoesNotCostTheCoinsOfThePreviousCopy) {
   // Each key that every record holds counts; a key the record does not know loses nothing.
   game::SaveData good;
   good.Coin = 77;
-  for (const char* key : {"Level", "Wave", "Coin", "IsHapic", "IsSound", "IsMusic", "SkinSelected",
-                          "WeaponSelected", "DataSkins", "DataWeapons"}) {
+  for (const char* key : {"Level", "Wave", "Coin", "IsHapic", "IsSound", "IsMusic", "SkinSelected", "WeaponSelected",
+                          "DataSkins", "DataWeapons"}) {
     SCOPED_TRACE(key);
     std::filesystem::remove_all(data.Path());
     game::SaveData current = good;
@@ -505,23 +516,41 @@ TEST_F(Progress, LoadedRecordIsBroughtIntoRange) {
       {"level below 0", [](Json& j) { j["Level"] = -3; }, [](auto& d) { return d.Level == 0; }, "Level"},
       {"level past the last level", [](Json& j) { j["Level"] = std::numeric_limits<int32_t>::max(); },
        [](auto& d) { return d.Level == game::kMaxLevel; }, "Level"},
-      {"wave past the level's last", [](Json& j) { j["Level"] = 1; j["Wave"] = 7; },
+      {"wave past the level's last",
+       [](Json& j) {
+         j["Level"] = 1;
+         j["Wave"] = 7;
+       },
        [](auto& d) { return d.Level == 1 && d.Wave == 1; }, "Wave"},
       {"wave below 0", [](Json& j) { j["Wave"] = -1; }, [](auto& d) { return d.Wave == 0; }, "Wave"},
-      {"wave on a bonus level", [](Json& j) { j["Level"] = 4; j["Wave"] = 2; },
+      {"wave on a bonus level",
+       [](Json& j) {
+         j["Level"] = 4;
+         j["Wave"] = 2;
+       },
        [](auto& d) { return d.Level == 4 && d.Wave == 0; }, "Wave"},
       {"coins below 0", [](Json& j) { j["Coin"] = -5; }, [](auto& d) { return d.Coin == 0; }, "Coin"},
       {"unknown skin", [](Json& j) { j["SkinSelected"] = 99; },
        [](auto& d) { return d.SkinSelected == TypeSkin::Blue; }, "SkinSelected"},
       {"unknown weapon", [](Json& j) { j["WeaponSelected"] = -4; },
        [](auto& d) { return d.WeaponSelected == TypeWeapon::Sword; }, "WeaponSelected"},
-      {"unknown and repeated owned skins", [](Json& j) { j["DataSkins"] = {2, 2, 55}; },
-       [](auto& d) { return d.DataSkins == std::vector<TypeSkin>{TypeSkin::Green, TypeSkin::Blue}; }, "DataSkins"},
+      {"unknown and repeated owned skins",
+       [](Json& j) {
+         j["DataSkins"] = {2, 2, 55};
+       },
+       [](auto& d) {
+         return d.DataSkins == std::vector<TypeSkin>{TypeSkin::Green, TypeSkin::Blue};
+       },
+       "DataSkins"},
       {"selected skin not owned", [](Json& j) { j["SkinSelected"] = 3; },
        [](auto& d) { return d.SkinSelected == TypeSkin::Blue; }, "selected skin"},
       {"selected weapon not owned", [](Json& j) { j["WeaponSelected"] = 1; },
        [](auto& d) { return d.WeaponSelected == TypeWeapon::Sword; }, "selected weapon"},
-      {"missing fields", [](Json& j) { j.erase("IsSound"); j.erase("DataWeapons"); },
+      {"missing fields",
+       [](Json& j) {
+         j.erase("IsSound");
+         j.erase("DataWeapons");
+       },
        [](auto& d) { return d.IsSound && d.DataWeapons == std::vector<TypeWeapon>{TypeWeapon::Sword}; },
        "lacks IsSound, DataWeapons"},
   };

@@ -98,8 +98,8 @@ TEST_F(Records, SkinThatBringsAWeapon) {
       {"locked skin, owned weapon: still selected", TypeSkin::Cowboy, false, true, true, true, TypeWeapon::Spair, 1},
       {"owned skin: nothing at all", TypeSkin::Cowboy, true, false, true, false, TypeWeapon::Sword, 0},
       {"a skin without a weapon", TypeSkin::Red, false, false, true, false, TypeWeapon::Sword, 0},
-      {"its weapon has no record: the skin comes alone", TypeSkin::Knight, false, false, true, false,
-       TypeWeapon::Sword, 0},
+      {"its weapon has no record: the skin comes alone", TypeSkin::Knight, false, false, true, false, TypeWeapon::Sword,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,12 +144,12 @@ TEST_F(Records, RevealFlagIsSetByUnlockInShop) {
 
 // The names are part of the stored content: every member spelled as the game has it.
 TEST(WeaponNames, GenNameCopiesTheMemberNameAsWritten) {
-  const char* expected[] = {"Sword",         "Spair",          "Lance",          "Axe",          "Axe_Pair",
-                            "Axe_Shield",    "Spair_Shield_1", "Spair_Shield_2", "Mace",         "Mace_Pair",
-                            "Mace_Shield",   "Sword_Shield_1", "Sword_Shield_2", "Axe2",         "Bow",
-                            "Darggers_Pair", "Sword_Pair",     "Spair_Pair",     "Kunai",        "Chakrum_Pair",
-                            "Katana",        "Flag",           "Baseball_Bat",   "Stick",        "Double_Gun",
-                            "Flamberg",      "Mjorling",       "Mushket",        "Revolvers",    "Sawchain",
+  const char* expected[] = {"Sword",         "Spair",          "Lance",          "Axe",       "Axe_Pair",
+                            "Axe_Shield",    "Spair_Shield_1", "Spair_Shield_2", "Mace",      "Mace_Pair",
+                            "Mace_Shield",   "Sword_Shield_1", "Sword_Shield_2", "Axe2",      "Bow",
+                            "Darggers_Pair", "Sword_Pair",     "Spair_Pair",     "Kunai",     "Chakrum_Pair",
+                            "Katana",        "Flag",           "Baseball_Bat",   "Stick",     "Double_Gun",
+                            "Flamberg",      "Mjorling",       "Mushket",        "Revolvers", "Sawchain",
                             "Jedi",          "Plasmagun"};
   fixtures::EngineFixture f(NoProjectContent());
   for (int v = 0; v < 32; ++v) {

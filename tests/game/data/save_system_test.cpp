@@ -27,7 +27,9 @@ class FileStore : public ::testing::Test {
     auto t = vd::ReadWholeFile(p);
     return t ? *t : "<missing>";
   }
-  void Put(const std::filesystem::path& p, const std::string& text) const { std::ofstream(p, std::ios::binary) << text; }
+  void Put(const std::filesystem::path& p, const std::string& text) const {
+    std::ofstream(p, std::ios::binary) << text;
+  }
   SaveSystem* NewStore() { return f.GetEngine().Assets().Create<SaveSystem>("SaveSystem"); }
   static game::SaveData WithCoins(int64_t coins) {
     game::SaveData d;
@@ -45,9 +47,8 @@ TEST_F(FileStore, FirstSaveHasNothingToMoveAndWritesTheFile) {
   auto lines = log.Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].level, vd::LogLevel::Error);
-  EXPECT_EQ(lines[0].text.rfind("Failed to move file from " + File().string() + " to " + Backup().string() +
-                                    " with exception ",
-                                0),
+  EXPECT_EQ(lines[0].text.rfind(
+                "Failed to move file from " + File().string() + " to " + Backup().string() + " with exception ", 0),
             0u)
       << lines[0].text;
   EXPECT_EQ(lines[1].text, "Save successful");
@@ -67,9 +68,8 @@ TEST_F(FileStore, TheFileHoldsFieldsInDeclaredOrderWithIntegerEnums) {
   d.DataWeapons = {game::TypeWeapon::Sword, game::TypeWeapon::Bow};
   store->SaveData = d;
   ASSERT_TRUE(store->SaveDataToDisk());
-  EXPECT_EQ(Read(File()),
-            R"({"Level":3,"Wave":1,"Coin":5000000000,"IsHapic":false,"IsSound":true,"IsMusic":true,)"
-            R"("SkinSelected":2,"WeaponSelected":14,"DataSkins":[0,2],"DataWeapons":[0,14]})");
+  EXPECT_EQ(Read(File()), R"({"Level":3,"Wave":1,"Coin":5000000000,"IsHapic":false,"IsSound":true,"IsMusic":true,)"
+                          R"("SkinSelected":2,"WeaponSelected":14,"DataSkins":[0,2],"DataWeapons":[0,14]})");
   store->SaveData.reset();
   ASSERT_TRUE(store->LoadSaveDataFromDisk());
   EXPECT_EQ(*store->SaveData, d);

@@ -38,7 +38,8 @@ class PickupTest : public ::testing::Test {
     const std::string path = "prefabs/test/Coin" + std::to_string(value) + ".json";
     f.WriteContent(path, R"({"root": {"name": "Coin", "components": [
       {"type": "BoxCollider", "isTrigger": true, "size": [0.4, 0.4, 0.4]},
-      {"type": "CoinBonus", "_coin": )" + std::to_string(value) + "}]}}");
+      {"type": "CoinBonus", "_coin": )" +
+                             std::to_string(value) + "}]}}");
     return vd::Instantiate(*f.GetEngine().Assets().Load<vd::Prefab>(path), at, vd::Quat(1, 0, 0, 0));
   }
   vd::SceneObject* WeaponPickup(vd::Vec3 at) {
@@ -116,7 +117,8 @@ TEST_F(PickupTest, TheWeaponPickupOffersALockedNormalWeaponAndOutranksTheMultipl
     EXPECT_FALSE(offered->IsUnlocked());
     // Only the offered set's models show.
     for (auto& [type, list] : bonus->Models())
-      for (auto& m : list.Weapons) EXPECT_EQ(m->GetObject().ActiveSelf(), type == offered->TypeWeapon) << vd::EnumName(type);
+      for (auto& m : list.Weapons)
+        EXPECT_EQ(m->GetObject().ActiveSelf(), type == offered->TypeWeapon) << vd::EnumName(type);
     if (weaponFirst) Touch(pickup);
     Touch(multiplier);
     if (!weaponFirst) Touch(pickup);

@@ -118,7 +118,8 @@ TEST_F(DuelContactTest, AShieldStopsASwordByTheRecordsFlags) {
   };
   // Hold the player's shield arm out in front, its animator off.
   const contentgen::Rig& rig = contentgen::HumanoidRig();
-  const auto pose = contentgen::ReadPoseFile(rig, (vd::EngineConfig::DefaultContentDirs()[0] / "assets/poses/ShieldWall.json").string());
+  const auto pose = contentgen::ReadPoseFile(
+      rig, (vd::EngineConfig::DefaultContentDirs()[0] / "assets/poses/ShieldWall.json").string());
   ASSERT_TRUE(pose);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,7 +129,9 @@ TEST_F(DuelContactTest, AShieldStopsASwordByTheRecordsFlags) {
     game::CharacterSkin* skin = p->CurrentSkin();
     skin->Animator()->SetEnabled(false);
     for (size_t b = 0; b < rig.bones.size(); ++b) {
-      skin->GetTransform().FindDeep(rig.bones[b].name)->SetLocalPositionAndRotation(pose->position[b], pose->rotation[b]);
+      skin->GetTransform()
+          .FindDeep(rig.bones[b].name)
+          ->SetLocalPositionAndRotation(pose->position[b], pose->rotation[b]);
     }
     p->SelectWeapon(TypeWeapon::Sword_Shield_1);
     e->SelectWeapon(TypeWeapon::Sword);

@@ -25,12 +25,18 @@ TEST(FighterLayers, ThePhysicsContentPairsThemByName) {
     bool meet;
   };
   const Pair pairs[] = {
-      {layers::kVoxel, layers::kVoxel, true},     {layers::kVoxel, layers::kWeapon, true},
-      {layers::kVoxel, layers::kRagdoll, false},  {layers::kVoxel, layers::kDebris, true},
-      {layers::kWeapon, layers::kRagdoll, false}, {layers::kWeapon, layers::kHandle, false},
-      {layers::kWeapon, layers::kDebris, false},  {layers::kRagdoll, layers::kRagdoll, false},
-      {layers::kRagdoll, 0, true},                {layers::kHandle, layers::kDebris, false},
-      {layers::kDebris, 0, true},                 {layers::kDebris, layers::kDebris, true},
+      {layers::kVoxel, layers::kVoxel, true},
+      {layers::kVoxel, layers::kWeapon, true},
+      {layers::kVoxel, layers::kRagdoll, false},
+      {layers::kVoxel, layers::kDebris, true},
+      {layers::kWeapon, layers::kRagdoll, false},
+      {layers::kWeapon, layers::kHandle, false},
+      {layers::kWeapon, layers::kDebris, false},
+      {layers::kRagdoll, layers::kRagdoll, false},
+      {layers::kRagdoll, 0, true},
+      {layers::kHandle, layers::kDebris, false},
+      {layers::kDebris, 0, true},
+      {layers::kDebris, layers::kDebris, true},
   };
   for (const Pair& p : pairs) EXPECT_EQ(world->LayersCollide(p.a, p.b), p.meet) << p.a << " and " << p.b;
 }

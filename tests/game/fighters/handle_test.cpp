@@ -255,9 +255,10 @@ TEST_F(Handles, ReleasingThePelvisOrTheHipReleasesAllSixAtOnce) {
     h.weaponLeft->_isControl = h.weaponRight->_isControl = true;
     mover->StopControl();
     EXPECT_FALSE(mover->_isControl);
-    for (game::DummyPoint* p : {static_cast<game::DummyPoint*>(h.legLeft), static_cast<game::DummyPoint*>(h.legRight),
-                                static_cast<game::DummyPoint*>(h.handLeft), static_cast<game::DummyPoint*>(h.handRight),
-                                static_cast<game::DummyPoint*>(h.weaponLeft), static_cast<game::DummyPoint*>(h.weaponRight)}) {
+    for (game::DummyPoint* p :
+         {static_cast<game::DummyPoint*>(h.legLeft), static_cast<game::DummyPoint*>(h.legRight),
+          static_cast<game::DummyPoint*>(h.handLeft), static_cast<game::DummyPoint*>(h.handRight),
+          static_cast<game::DummyPoint*>(h.weaponLeft), static_cast<game::DummyPoint*>(h.weaponRight)}) {
       EXPECT_FALSE(p->_isControl) << p->GetObject().Name();
       EXPECT_EQ(Shown(p), h.idle) << p->GetObject().Name();
     }
@@ -384,7 +385,8 @@ class HandleSetWeapons : public Handles {
       const char* type;
       bool left, right;
     };
-    const W weapons[] = {{"Sword", false, true}, {"Bow", true, false}, {"Axe_Pair", true, true}, {"Spair", false, false}};
+    const W weapons[] = {
+        {"Sword", false, true}, {"Bow", true, false}, {"Axe_Pair", true, true}, {"Spair", false, false}};
     std::string list;
     for (const W& w : weapons) {
       std::string path = std::string("assets/w/") + w.type + ".json";
@@ -393,8 +395,9 @@ class HandleSetWeapons : public Handles {
                                R"(, "IsControlRightHand": )" + (w.right ? "true" : "false") + "}");
       list += (list.empty() ? "\"" : ", \"") + path + "\"";
     }
-    f.WriteScene("Weapons", R"({"objects": [{"id": "cfg", "components": [{"type": "WeaponConfig", "_weaponInfoSOs": [)" +
-                                list + "]}]}]}");
+    f.WriteScene(
+        "Weapons",
+        R"({"objects": [{"id": "cfg", "components": [{"type": "WeaponConfig", "_weaponInfoSOs": [)" + list + "]}]}]}");
     vd::LogCapture quiet;
     EXPECT_NE(f.LoadScene("Weapons"), nullptr);
   }

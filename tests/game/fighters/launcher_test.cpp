@@ -130,7 +130,8 @@ TEST_F(LauncherTest, AShieldStopsABulletUnlessItsLauncherPassesShields) {
     SCOPED_TRACE(fullyTrigger ? "IsFullyTriggerShield" : "a plain bow");
     rig.Record(TypeWeapon::Bow, false, false, fullyTrigger);
     game::Bullet* bullet = Launcher(WeaponPrefab::Bow);
-    auto* shield = rig.MakeWeapon<game::Shield>(WeaponPrefab::Shield, {0, -0.3f, -1.2f}, target, TypeWeapon::Axe_Shield);
+    auto* shield =
+        rig.MakeWeapon<game::Shield>(WeaponPrefab::Shield, {0, -0.3f, -1.2f}, target, TypeWeapon::Axe_Shield);
     f.Runner().Frames(1, kDt);
     game::EventManager::OnFight.Invoke();
     f.Runner().AdvanceGameTime(0.75 + 0.3, kDt);

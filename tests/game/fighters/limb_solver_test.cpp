@@ -14,11 +14,11 @@
 
 namespace {
 
+using fightertest::Finite;
 using game::DummyPoint;
 using game::DummyPointHand;
 using game::DummyPointHandLeg;
 using game::DummyPointLeg;
-using fightertest::Finite;
 using vd::Vec3;
 
 constexpr float kTol = 1e-4f;
@@ -46,8 +46,15 @@ TEST(CircleIntersections, CountsAndPlacesThePoints) {
       {"one inside the other", {0, 0}, 0.2f, {0.5f, 0, 0}, 1, 0, {nan, nan, 0}, {nan, nan, 0}},
       {"same centre, same radius", {0, 0}, 1, {0, 0, 0}, 1, 0, {nan, nan, 0}, {nan, nan, 0}},
       {"same centre, other radius", {0, 0}, 1, {0, 0, 0}, 2, 0, {nan, nan, 0}, {nan, nan, 0}},
-      {"touching from inside, where rounding dips below zero", {0, 0}, 0.35f, {0.35f - 0.3f, 0, 0}, 0.3f, 2,
-       {0.35f, 0, 0}, {0.35f, 0, 0}, 1e-3f},
+      {"touching from inside, where rounding dips below zero",
+       {0, 0},
+       0.35f,
+       {0.35f - 0.3f, 0, 0},
+       0.3f,
+       2,
+       {0.35f, 0, 0},
+       {0.35f, 0, 0},
+       1e-3f},
       {"two zero radii on one point", {2, 1}, 0, {2, 1, 0}, 0, 1, {2, 1, 0}, {2, 1, 0}},
   };
   for (const Case& c : cases) {
@@ -301,7 +308,8 @@ TEST_F(LimbSolver, ZeroLengthBonesKeepThePose) {
     c.handle->MoveToPoint({0.4f, 2, 0});
     EXPECT_EQ(c.root->Rotation(), root);
     EXPECT_EQ(c.middle->Rotation(), middle);
-    EXPECT_VEC_NEAR(c.handle->GetTransform().Position(), Vec3(0.4f, 2, 0), kTol) << "the handle still follows the finger";
+    EXPECT_VEC_NEAR(c.handle->GetTransform().Position(), Vec3(0.4f, 2, 0), kTol)
+        << "the handle still follows the finger";
     EXPECT_EQ(logs.Count(vd::LogLevel::Warning, "zero length"), 1);
     vd::Destroy(&c.root->GetObject());
     vd::Destroy(&c.handle->GetObject());

@@ -44,8 +44,8 @@ class PoseRigTest : public ::testing::Test {
   }
   static PosRotInfo Info(Vec3 pos, Vec3 euler) { return {pos, vd::math::FromEuler(euler)}; }
   CharacterPoseInfoSO* TargetPose() {
-    return MakePose({Info({0, 1.2f, 0.1f}, {40, 0, 10}), Info({0, 0.5f, 0}, {-70, 20, 0}),
-                     Info({0.35f, 0.1f, 0}, {0, 0, 90})});
+    return MakePose(
+        {Info({0, 1.2f, 0.1f}, {40, 0, 10}), Info({0, 0.5f, 0}, {-70, 20, 0}), Info({0.35f, 0.1f, 0}, {0, 0, 90})});
   }
   std::vector<vd::Transform*> Bones() const { return {upper, lower, side}; }
 
@@ -81,8 +81,8 @@ TEST_F(PoseRigTest, ABlendIntoAStoredPoseEndsExactlyOnIt) {
 
 TEST_F(PoseRigTest, EachStepTakesItsFractionOfWhatIsLeft) {
   // The first step's value is the eased fraction of one frame of the 2 s.
-  CharacterPoseInfoSO* pose = MakePose({Info({0, 3, 0}, {0, 0, 0}), Info({0, 0.5f, 0}, {0, 0, 0}),
-                                        Info({0.3f, 0.2f, 0}, {0, 0, 0})});
+  CharacterPoseInfoSO* pose =
+      MakePose({Info({0, 3, 0}, {0, 0, 0}), Info({0, 0.5f, 0}, {0, 0, 0}), Info({0.3f, 0.2f, 0}, {0, 0, 0})});
   rig->Load(pose);
   f.Runner().Frame(kDt);
   const float t = static_cast<float>(kDt / CharacterRig::kBlendSeconds);
@@ -134,8 +134,8 @@ TEST_F(PoseRigTest, LoadBeforeAnyRecordKeepsTheRotationsFinite) {
 
 TEST_F(PoseRigTest, ASecondBlendRunsBesideTheFirstAndTheLaterTargetWins) {
   CharacterPoseInfoSO* first = TargetPose();
-  CharacterPoseInfoSO* second =
-      MakePose({Info({0, 0.6f, -0.2f}, {-30, 10, 0}), Info({0, 0.4f, 0}, {20, 0, 0}), Info({0.2f, 0.4f, 0}, {0, 45, 0})});
+  CharacterPoseInfoSO* second = MakePose(
+      {Info({0, 0.6f, -0.2f}, {-30, 10, 0}), Info({0, 0.4f, 0}, {20, 0, 0}), Info({0.2f, 0.4f, 0}, {0, 45, 0})});
   // A copy of the skeleton that gets the second blend alone.
   vd::SceneObject* copy = vd::Clone(*root);
   auto* soloRig = copy->GetComponent<CharacterRig>();

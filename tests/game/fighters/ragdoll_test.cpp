@@ -60,7 +60,8 @@ TEST_F(RagdollTest, EverySkinHasItsOwnRagdollOnTheBonesWithTheRootOnTheHips) {
     for (auto& c : r->Colliders()) EXPECT_FALSE(c->Enabled());
   }
   EXPECT_EQ(seen.size(), 14u);
-  EXPECT_FALSE(vd::physics::LayersCollide(game::layers::kRagdoll, game::layers::kVoxel)) << "the bones' colliders pass the cubes";
+  EXPECT_FALSE(vd::physics::LayersCollide(game::layers::kRagdoll, game::layers::kVoxel))
+      << "the bones' colliders pass the cubes";
 }
 
 TEST_F(RagdollTest, SwitchedOnPhysicsTakesTheSkeletonAndOneStepOfForcePushesEveryBody) {

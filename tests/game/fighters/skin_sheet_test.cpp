@@ -39,7 +39,8 @@ TEST(SkinSheet, EverySkinDrawsDifferently) {
   fixtures::TempDir data("sheet");
   const char* tmp = std::getenv("VD_TEST_TMP");
   const std::filesystem::path file =
-      std::filesystem::path(tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string()) / "skin_contact_sheet.png";
+      std::filesystem::path(tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+      "skin_contact_sheet.png";
   std::vector<vd::Rect> rects;
   vd::EngineConfig config;
   config.dataDir = data.Path();

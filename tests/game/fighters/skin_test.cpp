@@ -134,8 +134,8 @@ TEST_F(FighterTest, TheAnimatorAnswersTheFightersTriggers) {
     const char* trigger;
     int index;  // idle_action_index, or -1
     const char* state;
-  } steps[] = {{"pose", -1, "Pose"}, {"idle_actions", -1, "Idle"}, {"idle_action", 2, "IdleAction2"},
-               {"run", -1, "Run"},   {"idle_actions", -1, "Idle"}, {"idle_action", 0, "IdleAction0"},
+  } steps[] = {{"pose", -1, "Pose"},   {"idle_actions", -1, "Idle"}, {"idle_action", 2, "IdleAction2"},
+               {"run", -1, "Run"},     {"idle_actions", -1, "Idle"}, {"idle_action", 0, "IdleAction0"},
                {"dance", -1, "Dance"}, {"idle_actions", -1, "Idle"}};
   for (const Step& s : steps) {
     if (s.index >= 0) a->SetInteger("idle_action_index", s.index);

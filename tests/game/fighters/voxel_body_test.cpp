@@ -33,7 +33,9 @@ class VoxelBodyTest : public ::testing::Test {
     root = vd::Instantiate(*prefab);
     return root ? root->GetComponentInChildren<CharacterVoxel>() : nullptr;
   }
-  Vec3 CubeAt(CharacterVoxel* body, int i) const { return body->Voxels()[static_cast<size_t>(i)]->GetTransform().Position(); }
+  Vec3 CubeAt(CharacterVoxel* body, int i) const {
+    return body->Voxels()[static_cast<size_t>(i)]->GetTransform().Position();
+  }
   vd::Transform* Bone(int k) const { return root->GetTransform().Find("B" + std::to_string(k)); }
   vd::Transform* Anchor(const char* name) const { return root->GetTransform().Find(name); }
   // Runs frames until the next one to run is odd or even.
@@ -147,21 +149,27 @@ TEST_P(VoxelGuardTest, PlacesWhatItCanAndNoMore) {
   EXPECT_EQ(Anchor("AnchorL")->Rotation(), leftTurn) << "only positions are written";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Content, VoxelGuardTest,
-    ::testing::Values(GuardCase{"all fits", {}, 200, true, true},
-                      GuardCase{"fewer fake bones than renderer bones", {.rendererBones = 7, .fakeBones = 6, .bindPoses = 7}, 0,
-                                false, false},
-                      GuardCase{"fewer than six fake bones",
-                                {.rendererBones = 5, .fakeBones = 5, .bindPoses = 5, .weightedBones = 5}, 0, false, false},
-                      GuardCase{"fewer cubes than vertices", {.cubes = 120}, 120, true, false},
-                      GuardCase{"100 vertices", {.vertices = 100, .cubes = 100}, 100, true, false},
-                      GuardCase{"3 vertices", {.vertices = 3, .cubes = 3}, 3, false, false}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Content, VoxelGuardTest,
+                         ::testing::Values(GuardCase{"all fits", {}, 200, true, true},
+                                           GuardCase{"fewer fake bones than renderer bones",
+                                                     {.rendererBones = 7, .fakeBones = 6, .bindPoses = 7},
+                                                     0,
+                                                     false,
+                                                     false},
+                                           GuardCase{
+                                               "fewer than six fake bones",
+                                               {.rendererBones = 5, .fakeBones = 5, .bindPoses = 5, .weightedBones = 5},
+                                               0,
+                                               false,
+                                               false},
+                                           GuardCase{"fewer cubes than vertices", {.cubes = 120}, 120, true, false},
+                                           GuardCase{"100 vertices", {.vertices = 100, .cubes = 100}, 100, true, false},
+                                           GuardCase{"3 vertices", {.vertices = 3, .cubes = 3}, 3, false, false}),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 TEST_F(BonusVoxelBodyTest, AWeightOnABoneTheRendererLacksCountsForNothing) {
   // The mesh has 8 bind poses, the renderer 6 bones: vertex 9 names bone 7.
@@ -214,7 +222,8 @@ TEST_F(FighterBodyTest, CubesFollowTheSkinnedMeshExactly) {
     const vd::BoneWeight& w = mesh->BoneWeights()[static_cast<size_t>(i)];
     vd::Mat4 m(0);
     for (int k = 0; k < 4; ++k) {
-      const vd::Mat4 b = skin->Bones()[static_cast<size_t>(w.index[k])]->LocalToWorld() * mesh->BindPoses()[static_cast<size_t>(w.index[k])];
+      const vd::Mat4 b = skin->Bones()[static_cast<size_t>(w.index[k])]->LocalToWorld() *
+                         mesh->BindPoses()[static_cast<size_t>(w.index[k])];
       m += b * w.weight[k];
     }
     const Vec3 v = mesh->Vertices()[static_cast<size_t>(i)];

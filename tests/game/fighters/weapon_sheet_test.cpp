@@ -50,8 +50,9 @@ TEST(WeaponSheet, EverySetDrawsDifferentlyInAFightersHands) {
 
   fixtures::TempDir data("weaponsheet");
   const char* tmp = std::getenv("VD_TEST_TMP");
-  const std::filesystem::path file = std::filesystem::path(tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string()) /
-                                     "weapon_contact_sheet.png";
+  const std::filesystem::path file =
+      std::filesystem::path(tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+      "weapon_contact_sheet.png";
   std::vector<vd::Rect> rects;
   vd::EngineConfig config;
   config.dataDir = data.Path();

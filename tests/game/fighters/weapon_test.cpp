@@ -23,7 +23,18 @@ struct Flags {
   bool breakOther = false, breakShield = false, fullyTrigger = false;
 };
 
-enum class Target { TheirCube, OwnCube, NobodysCube, NotACube, TheirShield, OwnShield, NotAShield, TheirWeapon, OwnWeapon, NotAWeapon };
+enum class Target {
+  TheirCube,
+  OwnCube,
+  NobodysCube,
+  NotACube,
+  TheirShield,
+  OwnShield,
+  NotAShield,
+  TheirWeapon,
+  OwnWeapon,
+  NotAWeapon
+};
 
 struct ContactCase {
   const char* name;
@@ -59,32 +70,35 @@ const ContactCase kCases[] = {
     {"a broken sword skips its handler", Target::TheirCube, kNone, kNone, false, false, false, true, false, 0, true},
     {"tagged Voxel without a Voxel: nothing", Target::NotACube, kNone, kNone, false, false, false, false, false, 0},
     // The shield case, over the sword record's three flags.
-    {"IsBreakShield: shield and sword break", Target::TheirShield, kBreakShield, kNone, false, false, false, false, false, 0,
-     true, true},
-    {"IsBreakShield and IsFullyTriggerShield: the shield breaks alone", Target::TheirShield, kBreakShieldFully, kNone, false,
-     false, false, false, false, 0, false, true},
-    {"IsFullyTriggerShield: nothing breaks", Target::TheirShield, kFullyTrigger, kNone, false, false, false, false, false, 0,
-     false, false},
-    {"neither flag: the sword breaks alone", Target::TheirShield, kNone, kNone, false, false, false, false, false, 0, true,
-     false},
-    {"IsBreakOtherWeapon does not count on a shield", Target::TheirShield, kBreakOther, kNone, false, false, false, false,
-     false, 0, true, false},
-    {"its own shield: nothing", Target::OwnShield, kBreakShield, kNone, false, false, false, false, false, 0, false, false},
-    {"a set without a record breaks nothing", Target::TheirShield, kNone, kNone, false, false, false, false, true, 0, false,
-     false},
-    {"tagged Shield without a Shield: nothing", Target::NotAShield, kBreakShield, kNone, false, false, false, false, false,
-     0, false, false},
-    // The weapon case, over both records' IsBreakOtherWeapon.
-    {"both break others: both break", Target::TheirWeapon, kBreakOther, kBreakOther, false, false, false, false, false, 0,
-     true, true},
-    {"only ours breaks others: theirs breaks", Target::TheirWeapon, kBreakOther, kNone, false, false, false, false, false, 0,
-     false, true},
-    {"only theirs breaks others: ours breaks", Target::TheirWeapon, kNone, kBreakOther, false, false, false, false, false, 0,
+    {"IsBreakShield: shield and sword break", Target::TheirShield, kBreakShield, kNone, false, false, false, false,
+     false, 0, true, true},
+    {"IsBreakShield and IsFullyTriggerShield: the shield breaks alone", Target::TheirShield, kBreakShieldFully, kNone,
+     false, false, false, false, false, 0, false, true},
+    {"IsFullyTriggerShield: nothing breaks", Target::TheirShield, kFullyTrigger, kNone, false, false, false, false,
+     false, 0, false, false},
+    {"neither flag: the sword breaks alone", Target::TheirShield, kNone, kNone, false, false, false, false, false, 0,
      true, false},
-    {"neither breaks others: nothing", Target::TheirWeapon, kNone, kNone, false, false, false, false, false, 0, false, false},
-    {"its own fighter's weapon: nothing", Target::OwnWeapon, kAll, kAll, false, false, false, false, false, 0, false, false},
-    {"a body tagged Weapon without a Weapon: nothing", Target::NotAWeapon, kAll, kNone, false, false, false, false, false, 0,
+    {"IsBreakOtherWeapon does not count on a shield", Target::TheirShield, kBreakOther, kNone, false, false, false,
+     false, false, 0, true, false},
+    {"its own shield: nothing", Target::OwnShield, kBreakShield, kNone, false, false, false, false, false, 0, false,
+     false},
+    {"a set without a record breaks nothing", Target::TheirShield, kNone, kNone, false, false, false, false, true, 0,
      false, false},
+    {"tagged Shield without a Shield: nothing", Target::NotAShield, kBreakShield, kNone, false, false, false, false,
+     false, 0, false, false},
+    // The weapon case, over both records' IsBreakOtherWeapon.
+    {"both break others: both break", Target::TheirWeapon, kBreakOther, kBreakOther, false, false, false, false, false,
+     0, true, true},
+    {"only ours breaks others: theirs breaks", Target::TheirWeapon, kBreakOther, kNone, false, false, false, false,
+     false, 0, false, true},
+    {"only theirs breaks others: ours breaks", Target::TheirWeapon, kNone, kBreakOther, false, false, false, false,
+     false, 0, true, false},
+    {"neither breaks others: nothing", Target::TheirWeapon, kNone, kNone, false, false, false, false, false, 0, false,
+     false},
+    {"its own fighter's weapon: nothing", Target::OwnWeapon, kAll, kAll, false, false, false, false, false, 0, false,
+     false},
+    {"a body tagged Weapon without a Weapon: nothing", Target::NotAWeapon, kAll, kNone, false, false, false, false,
+     false, 0, false, false},
 };
 
 TEST(ContactRule, EveryCaseByRealContacts) {
@@ -104,25 +118,38 @@ TEST(ContactRule, EveryCaseByRealContacts) {
     const TypeWeapon swordType = c.unknownType ? static_cast<TypeWeapon>(40) : TypeWeapon::Sword;
     game::Weapon* theirs = nullptr;
     switch (c.target) {
-      case Target::TheirCube: made.push_back(&rig.Cube(other, at)->GetObject()); break;
-      case Target::OwnCube: made.push_back(&rig.Cube(attacker, at)->GetObject()); break;
-      case Target::NobodysCube: made.push_back(&rig.Cube(nullptr, at)->GetObject()); break;
-      case Target::NotACube: made.push_back(rig.Make(WeaponPrefab::VoxelTagged, at)); break;
+      case Target::TheirCube:
+        made.push_back(&rig.Cube(other, at)->GetObject());
+        break;
+      case Target::OwnCube:
+        made.push_back(&rig.Cube(attacker, at)->GetObject());
+        break;
+      case Target::NobodysCube:
+        made.push_back(&rig.Cube(nullptr, at)->GetObject());
+        break;
+      case Target::NotACube:
+        made.push_back(rig.Make(WeaponPrefab::VoxelTagged, at));
+        break;
       case Target::TheirShield:
       case Target::OwnShield:
-        theirs = rig.MakeWeapon<game::Shield>(WeaponPrefab::Shield, vd::Vec3(0), c.target == Target::OwnShield ? attacker : other,
-                                              TypeWeapon::Axe_Shield);
+        theirs = rig.MakeWeapon<game::Shield>(WeaponPrefab::Shield, vd::Vec3(0),
+                                              c.target == Target::OwnShield ? attacker : other, TypeWeapon::Axe_Shield);
         break;
-      case Target::NotAShield: made.push_back(rig.Make(WeaponPrefab::ShieldTagged, at)); break;
+      case Target::NotAShield:
+        made.push_back(rig.Make(WeaponPrefab::ShieldTagged, at));
+        break;
       case Target::TheirWeapon:
       case Target::OwnWeapon:
-        theirs = rig.MakeWeapon<game::Sword>(WeaponPrefab::Sword, vd::Vec3(0), c.target == Target::OwnWeapon ? attacker : other,
-                                             TypeWeapon::Mace);
+        theirs = rig.MakeWeapon<game::Sword>(WeaponPrefab::Sword, vd::Vec3(0),
+                                             c.target == Target::OwnWeapon ? attacker : other, TypeWeapon::Mace);
         break;
-      case Target::NotAWeapon: made.push_back(rig.Make(WeaponPrefab::WeaponTagged, at)); break;
+      case Target::NotAWeapon:
+        made.push_back(rig.Make(WeaponPrefab::WeaponTagged, at));
+        break;
     }
     if (theirs) made.push_back(&theirs->GetObject());
-    auto* sword = rig.MakeWeapon<game::Sword>(WeaponPrefab::SwordOnRoot, {4, 0, 0}, c.ownerless ? nullptr : attacker, swordType);
+    auto* sword =
+        rig.MakeWeapon<game::Sword>(WeaponPrefab::SwordOnRoot, {4, 0, 0}, c.ownerless ? nullptr : attacker, swordType);
     ASSERT_TRUE(sword);
     made.push_back(&sword->GetObject());
     if (c.targetDead) other->Die();

@@ -65,11 +65,11 @@ std::vector<float> DealDepths(unsigned seed, const std::string& positions, int o
   for (int i = 0; i < objects; ++i) {
     transforms += (i ? ", " : "") + std::string("\"p") + std::to_string(i) + "\"";
     children += (i ? ", " : "") + std::string(R"({"id": "p)") + std::to_string(i) + R"(", "name": "p)" +
-                std::to_string(i) + R"(", "transform": {"position": [)" +
-                std::to_string(i) + R"(, 2, -1]}})";
+                std::to_string(i) + R"(", "transform": {"position": [)" + std::to_string(i) + R"(, 2, -1]}})";
   }
   f.WriteScene("Scatter", R"({"objects": [{"id": "s", "components": [{"type": "RandomPositionBonusObject",
-    "_transforms": [)" + transforms + R"(], "_positions": )" + positions + R"(}]}, )" + children + "]}");
+    "_transforms": [)" + transforms +
+                              R"(], "_positions": )" + positions + R"(}]}, )" + children + "]}");
   vd::Scene* scene = f.LoadScene("Scatter");
   EXPECT_TRUE(scene);
   if (!scene) return {};

@@ -65,10 +65,14 @@ TEST_F(CameraRig, EverySwitchLeavesExactlyItsViewActive) {
     const char* view;
   };
   const Switch switches[] = {
-      {"ShowCamFonusEnemy", "CamFocusEnemy"}, {"ShowCamFonusPlayer", "CamFocusPlayer"},
-      {"ShowCamRunFight", "CamRunFight"},     {"ShowCamFight", "CamFight"},
-      {"ShowCamWin", "CamWin"},               {"ShowCamLose", "CamLose"},
-      {"ShowCamHomeJumpPath", "CamHomeJumpPath"}, {"ShowCamFightJump", "CamFightJump"},
+      {"ShowCamFonusEnemy", "CamFocusEnemy"},
+      {"ShowCamFonusPlayer", "CamFocusPlayer"},
+      {"ShowCamRunFight", "CamRunFight"},
+      {"ShowCamFight", "CamFight"},
+      {"ShowCamWin", "CamWin"},
+      {"ShowCamLose", "CamLose"},
+      {"ShowCamHomeJumpPath", "CamHomeJumpPath"},
+      {"ShowCamFightJump", "CamFightJump"},
       {"ShowCamMapBonus", "CamMapBonus"},
       // Again the view that is current: it stays.
       {"ShowCamMapBonus", "CamMapBonus"},

@@ -85,8 +85,8 @@ TEST_F(DuelShots, TheFirstWaveFromTheLoadingScreenToTheWin) {
   s.Frames(4);
   ASSERT_EQ(game::GamePlayManager::I()->StateGame, game::TypeStateGame::Playing) << "still in the clash";
   Shoot(s, "4_clash_slow_motion");
-  ASSERT_TRUE(s.FastForwardUntil(
-      [] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 20));
+  ASSERT_TRUE(s.FastForwardUntil([] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; },
+                                 1.0 / 20));
   s.Frames(40);
   Shoot(s, "5_broken_enemy");
   ASSERT_TRUE(s.FastForwardUntil([&] { return s.IsShown("PanelGameWin") || s.IsShown("PanelGameOver"); }, 1.0 / 20));

@@ -49,8 +49,8 @@ void Follow(const std::string& run, Outcome& out) {
   // The path a player took, in order: the first wave's offer, the win screen, the home screen
   // after the reload with the day's reward over it, closed, and the second level's offer.
   const std::vector<std::pair<const char*, const char*>> steps = {
-      {"activated", "WeaponRow"},  {"activated", "PanelGameWin"},       {"deactivated", "PanelGameWin"},
-      {"activated", "PanelHome"},  {"activated", "PanelDailyReward"},   {"deactivated", "PanelDailyReward"},
+      {"activated", "WeaponRow"},   {"activated", "PanelGameWin"},     {"deactivated", "PanelGameWin"},
+      {"activated", "PanelHome"},   {"activated", "PanelDailyReward"}, {"deactivated", "PanelDailyReward"},
       {"deactivated", "PanelHome"}, {"activated", "WeaponRow"}};
   std::vector<long long> at;
   size_t next = 0;

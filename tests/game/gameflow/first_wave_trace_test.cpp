@@ -55,7 +55,8 @@ constexpr double kRunSeconds = 1.4;
 // after the run time in real time, and the slow motion's fifty steps down to an eighth.
 void CheckUpToTheClash(const Trace& t) {
   std::vector<std::string> loads;
-  for (const Json* l : t.All("scene_requested")) loads.push_back((*l)["op"].get<std::string>() + " " + (*l)["scene"].get<std::string>());
+  for (const Json* l : t.All("scene_requested"))
+    loads.push_back((*l)["op"].get<std::string>() + " " + (*l)["scene"].get<std::string>());
   const std::vector<std::string> expected = {"load Initialization", "load PersistentManagers", "load Forest_Summer",
                                              "load Gameplay", "unload Initialization"};
   ASSERT_GE(loads.size(), expected.size());
@@ -121,7 +122,8 @@ TEST(FirstWaveTrace, AWinBreaksTheEnemyAndOpensTheWinScreen) {
   const Json* broken = t.First("bodies_to_dynamic");
   ASSERT_NE(broken, nullptr) << "the enemy's cubes go to physics";
   EXPECT_LE(Frame(broken) - Frame(win), 2);
-  EXPECT_NEAR(Game(t.First("activated", "PanelGameWin")) - Game(win), game::GamePlayController::kResultSeconds, kFrame + 1e-3);
+  EXPECT_NEAR(Game(t.First("activated", "PanelGameWin")) - Game(win), game::GamePlayController::kResultSeconds,
+              kFrame + 1e-3);
   EXPECT_EQ(t.First("activated", "PanelGameOver"), nullptr);
 }
 
@@ -137,7 +139,8 @@ TEST(FirstWaveTrace, ALossComesWithTheTimeOutAndOpensTheGameOverScreen) {
   EXPECT_EQ(t.First("activated", "CamWin"), nullptr);
   EXPECT_NEAR(Game(lose) - Game(clash), game::GamePlayController::kTimeOutSeconds, 0.125 * kFrame + 1e-3);
   EXPECT_EQ(Frame(t.All("time_scale")[50]), Frame(lose));
-  EXPECT_NEAR(Game(t.First("activated", "PanelGameOver")) - Game(lose), game::GamePlayManager::kGameOverPanelDelay, kFrame + 1e-3);
+  EXPECT_NEAR(Game(t.First("activated", "PanelGameOver")) - Game(lose), game::GamePlayManager::kGameOverPanelDelay,
+              kFrame + 1e-3);
   EXPECT_EQ(t.First("activated", "PanelGameWin"), nullptr);
 }
 

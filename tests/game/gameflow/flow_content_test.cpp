@@ -80,11 +80,16 @@ TEST_P(GameplayScene, KeepsTheRulesOfTheFlow) {
   EXPECT_NE(game::GamePlayController::I()->Player(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, GameplayScene,
-    ::testing::Values(SceneCase{"Gameplay", {"PanelHome", "PanelInGame", "PanelDoneWave", "PanelGameWin", "PanelGameOver", "PanelBestDeal", "PanelShop", "PanelSpin", "PanelDailyReward", "PanelSetting", "PanelRating"}},
-                      SceneCase{"GameplayBonus", {"PanelHome", "PanelInGame", "PanelGameWinBonus", "PanelGameOver", "PanelBestDeal", "PanelShop", "PanelSpin", "PanelDailyReward", "PanelSetting", "PanelRating"}}),
-    [](const auto& info) { return std::string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(Scenes, GameplayScene,
+                         ::testing::Values(SceneCase{"Gameplay",
+                                                     {"PanelHome", "PanelInGame", "PanelDoneWave", "PanelGameWin",
+                                                      "PanelGameOver", "PanelBestDeal", "PanelShop", "PanelSpin",
+                                                      "PanelDailyReward", "PanelSetting", "PanelRating"}},
+                                           SceneCase{"GameplayBonus",
+                                                     {"PanelHome", "PanelInGame", "PanelGameWinBonus", "PanelGameOver",
+                                                      "PanelBestDeal", "PanelShop", "PanelSpin", "PanelDailyReward",
+                                                      "PanelSetting", "PanelRating"}}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(FlowContent, TheSceneDescriptorsNameScenesOfTheBuildListAndTheFirstIsTheStart) {
   fixtures::EngineFixture f;
@@ -94,8 +99,8 @@ TEST(FlowContent, TheSceneDescriptorsNameScenesOfTheBuildListAndTheFirstIsTheSta
   auto build = nlohmann::json::parse(*text).at("scenes").get<std::vector<std::string>>();
   ASSERT_FALSE(build.empty());
   EXPECT_EQ(build[0], "Initialization");
-  for (const char* d : {"assets/scenes/PersistentManagers.json", "assets/scenes/Gameplay.json",
-                        "assets/scenes/GameplayBonus.json"}) {
+  for (const char* d :
+       {"assets/scenes/PersistentManagers.json", "assets/scenes/Gameplay.json", "assets/scenes/GameplayBonus.json"}) {
     auto* descriptor = f.GetEngine().Assets().Load<game::GameSceneSO>(d);
     ASSERT_NE(descriptor, nullptr) << d;
     EXPECT_NE(std::find(build.begin(), build.end(), descriptor->sceneReference.sceneName), build.end()) << d;

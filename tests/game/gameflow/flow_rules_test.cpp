@@ -116,9 +116,15 @@ TEST_P(Transitions, OnlyTheFirstResultOfAGameInPlayCounts) {
   vd::Time::SetScale(0.125f);
   for (Call call : c.calls) {
     switch (call) {
-      case Call::Start: Game().StartGame(); break;
-      case Call::Win: Game().GameWin(); break;
-      case Call::Over: Game().GameOver(); break;
+      case Call::Start:
+        Game().StartGame();
+        break;
+      case Call::Win:
+        Game().GameWin();
+        break;
+      case Call::Over:
+        Game().GameOver();
+        break;
     }
   }
   EXPECT_EQ(Game().StateGame, c.state);
@@ -131,13 +137,14 @@ TEST_P(Transitions, OnlyTheFirstResultOfAGameInPlayCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Transitions,
-    ::testing::Values(TransitionCase{"AWinBeforePlayIsIgnored", {Call::Win}, TypeStateGame::Lobby, 0},
-                      TransitionCase{"ALossBeforePlayIsIgnored", {Call::Over}, TypeStateGame::Lobby, 0},
-                      TransitionCase{"AWinInPlayEndsIt", {Call::Start, Call::Win}, TypeStateGame::GameWin, 1},
-                      TransitionCase{"ALossInPlayEndsIt", {Call::Start, Call::Over}, TypeStateGame::GameOver, 1},
-                      TransitionCase{"AWinAfterALossIsIgnored", {Call::Start, Call::Over, Call::Win}, TypeStateGame::GameOver, 1},
-                      TransitionCase{"ALossAfterAWinIsIgnored", {Call::Start, Call::Win, Call::Over}, TypeStateGame::GameWin, 1},
-                      TransitionCase{"ASecondStartIsIgnored", {Call::Start, Call::Start}, TypeStateGame::Playing, 0}),
+    ::testing::Values(
+        TransitionCase{"AWinBeforePlayIsIgnored", {Call::Win}, TypeStateGame::Lobby, 0},
+        TransitionCase{"ALossBeforePlayIsIgnored", {Call::Over}, TypeStateGame::Lobby, 0},
+        TransitionCase{"AWinInPlayEndsIt", {Call::Start, Call::Win}, TypeStateGame::GameWin, 1},
+        TransitionCase{"ALossInPlayEndsIt", {Call::Start, Call::Over}, TypeStateGame::GameOver, 1},
+        TransitionCase{"AWinAfterALossIsIgnored", {Call::Start, Call::Over, Call::Win}, TypeStateGame::GameOver, 1},
+        TransitionCase{"ALossAfterAWinIsIgnored", {Call::Start, Call::Win, Call::Over}, TypeStateGame::GameWin, 1},
+        TransitionCase{"ASecondStartIsIgnored", {Call::Start, Call::Start}, TypeStateGame::Playing, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The level stops at the highest index a record holds, and what follows a win (the rating

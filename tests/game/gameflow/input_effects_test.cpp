@@ -52,11 +52,21 @@ TEST_P(Gestures, OneGesturePerTouchAndAnEndForALongOne) {
   vd::Vec2 at{200, 300};
   for (const Step& s : c.steps) {
     switch (s.kind) {
-      case Step::Down: f.Runner().TouchDown(at); break;
-      case Step::Move: at += s.at; f.Runner().TouchMove(at); break;
-      case Step::Up: f.Runner().TouchUp(at); break;
-      case Step::Cancel: f.GetEngine().GetInput().PointerCancel(0); break;
-      case Step::Wait: break;
+      case Step::Down:
+        f.Runner().TouchDown(at);
+        break;
+      case Step::Move:
+        at += s.at;
+        f.Runner().TouchMove(at);
+        break;
+      case Step::Up:
+        f.Runner().TouchUp(at);
+        break;
+      case Step::Cancel:
+        f.GetEngine().GetInput().PointerCancel(0);
+        break;
+      case Step::Wait:
+        break;
     }
     f.Runner().Frames(s.frames, 1.0 / 60);
   }
@@ -72,21 +82,22 @@ Step Move(float x, float y, int frames = 1) { return {Step::Move, {x, y}, frames
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Gestures,
-    ::testing::Values(
-        GestureCase{"TapOfATenthOfASecond", {kDown, Wait(5), kUp}, {TypeInput::Tap}},
-        GestureCase{"StillForASecond", {kDown, Wait(60), kUp}, {TypeInput::Hold, TypeInput::End}},
-        GestureCase{"FlickRight", {kDown, Move(30, 0), kUp}, {TypeInput::Right}},
-        GestureCase{"FlickMostlyRight", {kDown, Move(30, 25), kUp}, {TypeInput::Right}},
-        GestureCase{"FlickAsMuchUpAsRight", {kDown, Move(30, 30), kUp}, {TypeInput::Up}},
-        GestureCase{"FlickLeftAtTheThreshold", {kDown, Move(-20, 0), kUp}, {TypeInput::Left}},
-        GestureCase{"FlickDown", {kDown, Move(0, -40), kUp}, {TypeInput::Down}},
-        GestureCase{"SlowDrag", {kDown, Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0),
-                                 Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0),
-                                 Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), kUp},
-                    {TypeInput::Hold, TypeInput::End}},
-        GestureCase{"SwipeThenHold", {kDown, Move(40, 0), Wait(30), kUp}, {TypeInput::Right, TypeInput::End}},
-        GestureCase{"Cancelled", {kDown, Step{Step::Cancel}}, {}},
-        GestureCase{"BeforeTheGameStarts", {kDown, Wait(5), kUp}, {}, false}),
+    ::testing::Values(GestureCase{"TapOfATenthOfASecond", {kDown, Wait(5), kUp}, {TypeInput::Tap}},
+                      GestureCase{"StillForASecond", {kDown, Wait(60), kUp}, {TypeInput::Hold, TypeInput::End}},
+                      GestureCase{"FlickRight", {kDown, Move(30, 0), kUp}, {TypeInput::Right}},
+                      GestureCase{"FlickMostlyRight", {kDown, Move(30, 25), kUp}, {TypeInput::Right}},
+                      GestureCase{"FlickAsMuchUpAsRight", {kDown, Move(30, 30), kUp}, {TypeInput::Up}},
+                      GestureCase{"FlickLeftAtTheThreshold", {kDown, Move(-20, 0), kUp}, {TypeInput::Left}},
+                      GestureCase{"FlickDown", {kDown, Move(0, -40), kUp}, {TypeInput::Down}},
+                      GestureCase{"SlowDrag",
+                                  {kDown,      Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0),
+                                   Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0),
+                                   Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), Move(5, 0), kUp},
+                                  {TypeInput::Hold, TypeInput::End}},
+                      GestureCase{
+                          "SwipeThenHold", {kDown, Move(40, 0), Wait(30), kUp}, {TypeInput::Right, TypeInput::End}},
+                      GestureCase{"Cancelled", {kDown, Step{Step::Cancel}}, {}},
+                      GestureCase{"BeforeTheGameStarts", {kDown, Wait(5), kUp}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the effect pool ---------------------------------------------------------------------
@@ -97,7 +108,8 @@ class Effects : public ::testing::Test {
     f.WriteScene("Fx", R"({"objects": [
       {"id": "model", "name": "Spark", "active": false},
       {"id": "fx", "components": [{"type": "EffectManager", "m_IsNeedDestroy": true,
-        "_effects": [{"Type": "Eff_Enemy_Dead", "Obj": "model", "CountInit": )" + std::to_string(countInit) + "}]}]}]}");
+        "_effects": [{"Type": "Eff_Enemy_Dead", "Obj": "model", "CountInit": )" +
+                           std::to_string(countInit) + "}]}]}]}");
     ASSERT_NE(f.LoadScene("Fx"), nullptr);
     fx = game::EffectManager::I();
     ASSERT_NE(fx, nullptr);

@@ -88,7 +88,8 @@ class PoseShots : public ::testing::Test {
     std::vector<vd::SheetTile> all;
     for (const auto& f : files) {
       std::string error;
-      if (auto t = vd::Texture::FromPngFile(f, error)) all.push_back({f.stem().string(), t->Width(), t->Height(), t->Pixels()});
+      if (auto t = vd::Texture::FromPngFile(f, error))
+        all.push_back({f.stem().string(), t->Width(), t->Height(), t->Pixels()});
     }
     vd::SheetOptions sheet;
     sheet.font = font;
@@ -135,7 +136,9 @@ TEST_F(PoseShots, TheFirstDuelFromTheOfferToAPose) {
 }
 
 // Each stage's first wave with another kind of weapon, the largest skin, and a jump path.
-TEST_F(PoseShots, TheWinterStageWithAWeaponInEachHand) { ShootThePose(5, 0, TypeWeapon::Sword_Pair, "2_winter_both_hands"); }
+TEST_F(PoseShots, TheWinterStageWithAWeaponInEachHand) {
+  ShootThePose(5, 0, TypeWeapon::Sword_Pair, "2_winter_both_hands");
+}
 TEST_F(PoseShots, TheDesertWithABow) { ShootThePose(10, 0, TypeWeapon::Bow, "3_desert_bow"); }
 TEST_F(PoseShots, TheSummerStageWithTwoGuns) { ShootThePose(1, 0, TypeWeapon::Double_Gun, "4_summer_two_guns"); }
 TEST_F(PoseShots, TheLargestSkinWithRevolvers) {

@@ -289,7 +289,8 @@ TEST_P(PoseDrag, TheBoneGoesMostOfTheWayTheFingerWentAndStaysThere) {
     // A finger resting on the ring leaves the body as it stands.
     for (int i = 0; i < 20; ++i) {
       s.Frame();
-      ASSERT_LT(glm::distance(OnScreen(bones.rest->Position()), before), 3.0f) << "moved with the finger still, frame " << i;
+      ASSERT_LT(glm::distance(OnScreen(bones.rest->Position()), before), 3.0f)
+          << "moved with the finger still, frame " << i;
     }
     for (int i = 1; i <= 12; ++i) {
       in.PointerMove(0, from + (to - from) * (static_cast<float>(i) / 12));
@@ -302,7 +303,8 @@ TEST_P(PoseDrag, TheBoneGoesMostOfTheWayTheFingerWentAndStaysThere) {
     const vd::Vec2 moved = OnScreen(bones.rest->Position()) - before;
     const float along = glm::dot(moved, dir);
     const float across = std::abs(moved.x * dir.y - moved.y * dir.x);
-    EXPECT_GT(along, 0.5f * kDrag) << "moved (" << moved.x << ", " << moved.y << ") for (" << dir.x << ", " << dir.y << ")";
+    EXPECT_GT(along, 0.5f * kDrag) << "moved (" << moved.x << ", " << moved.y << ") for (" << dir.x << ", " << dir.y
+                                   << ")";
     EXPECT_LT(across, 0.75f * kDrag) << "toward the finger, not off to a side";
     EXPECT_LT(glm::length(OnScreen(h->GetTransform().Position()) - OnScreen(bones.rest->Position())), 2.0f)
         << "back on its bone";
@@ -311,9 +313,11 @@ TEST_P(PoseDrag, TheBoneGoesMostOfTheWayTheFingerWentAndStaysThere) {
 
 std::vector<DragCase> EveryHandleBothWays() {
   const std::pair<const char*, game::TypeWeapon> handles[] = {
-      {"HandR", game::TypeWeapon::Sword}, {"HandL", game::TypeWeapon::Sword}, {"LegR", game::TypeWeapon::Sword},
-      {"LegL", game::TypeWeapon::Sword},  {"Head", game::TypeWeapon::Sword},  {"Pelvic", game::TypeWeapon::Sword},
-      {"Hip", game::TypeWeapon::Sword},   {"WeaponR", game::TypeWeapon::Sword}, {"WeaponL", game::TypeWeapon::Sword_Pair}};
+      {"HandR", game::TypeWeapon::Sword},       {"HandL", game::TypeWeapon::Sword},
+      {"LegR", game::TypeWeapon::Sword},        {"LegL", game::TypeWeapon::Sword},
+      {"Head", game::TypeWeapon::Sword},        {"Pelvic", game::TypeWeapon::Sword},
+      {"Hip", game::TypeWeapon::Sword},         {"WeaponR", game::TypeWeapon::Sword},
+      {"WeaponL", game::TypeWeapon::Sword_Pair}};
   std::vector<DragCase> out;
   for (auto [handle, weapon] : handles) {
     out.push_back({handle, weapon, 1});

@@ -76,20 +76,21 @@ TEST_F(ReloadFlow, AWonLevelReloadsBehindTheFadeWithoutTheLoadingScreenAndWaitsO
   const double reloadAt = s->GetEngine().Clock().Now();
   bool loadingSeen = false;
   std::vector<std::vector<std::string>> lists;
-  ASSERT_TRUE(s->RunUntil([&] {
-    loadingSeen |= s->IsShown("LoadingInterface");
-    auto names = s->SceneNames();
-    if (lists.empty() || lists.back() != names) lists.push_back(names);
-    return s->gameReady == 2;
-  }, 200));
+  ASSERT_TRUE(s->RunUntil(
+      [&] {
+        loadingSeen |= s->IsShown("LoadingInterface");
+        auto names = s->SceneNames();
+        if (lists.empty() || lists.back() != names) lists.push_back(names);
+        return s->gameReady == 2;
+      },
+      200));
   EXPECT_FALSE(loadingSeen);
   EXPECT_LT(s->GetEngine().Clock().Now() - reloadAt, 0.5 + 6 * GameFlowSession::kStep);
-  std::vector<std::vector<std::string>> expected = {
-      {"PersistentManagers", "Forest_Summer", "Gameplay"},
-      {"PersistentManagers", "Forest_Summer"},
-      {"PersistentManagers"},
-      {"PersistentManagers", "Forest_Summer"},
-      {"PersistentManagers", "Forest_Summer", "Gameplay"}};
+  std::vector<std::vector<std::string>> expected = {{"PersistentManagers", "Forest_Summer", "Gameplay"},
+                                                    {"PersistentManagers", "Forest_Summer"},
+                                                    {"PersistentManagers"},
+                                                    {"PersistentManagers", "Forest_Summer"},
+                                                    {"PersistentManagers", "Forest_Summer", "Gameplay"}};
   EXPECT_EQ(lists, expected);
   EXPECT_EQ(s->ActiveSceneName(), "Forest_Summer");
   EXPECT_EQ(FadeState(), "FadeOut");

@@ -91,7 +91,8 @@ class ScreensShots : public ::testing::Test {
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
       std::string error;
-      if (auto t = vd::Texture::FromPngFile(f, error)) all.push_back({f.stem().string(), t->Width(), t->Height(), t->Pixels()});
+      if (auto t = vd::Texture::FromPngFile(f, error))
+        all.push_back({f.stem().string(), t->Width(), t->Height(), t->Pixels()});
     }
     vd::SheetOptions sheet;
     std::string error;

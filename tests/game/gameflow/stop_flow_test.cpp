@@ -328,10 +328,12 @@ TEST_F(StopFlow, AHardStopDuringTheAdvertisementLeavesThePlainCoinsOwed) {
   auto* ads = vd::sdk::AdMediation::Current();
   auto* board = next.Find("PanelHome/MoneyBoard")->GetComponent<game::UIMoneyBoard>();
   bool adSeen = ads->IsShowingFullScreen();
-  ASSERT_TRUE(next.RunUntil([&] {
-    adSeen |= ads->IsShowingFullScreen();
-    return next.IsShown("PanelHome/CoinFlight/Coin0");
-  }, 1000));
+  ASSERT_TRUE(next.RunUntil(
+      [&] {
+        adSeen |= ads->IsShowingFullScreen();
+        return next.IsShown("PanelHome/CoinFlight/Coin0");
+      },
+      1000));
   EXPECT_TRUE(adSeen) << "the start showed its app-open advertisement";
   EXPECT_FALSE(ads->IsShowingFullScreen());
   EXPECT_EQ(board->OldCoin(), kCoins) << "the board counts them in as they land";

@@ -155,10 +155,12 @@ TEST(BonusFlow, PlayShowsTheOverviewForAFrameThenThePlayerAndTheGaugeAndTheThrow
 
   // It flies, lands and comes to rest; the rest check (every 30th frame) reports the win.
   float highest = 0;
-  ASSERT_TRUE(s.RunUntil([&] {
-    highest = std::max(highest, ragdoll->RootIK()->Position().y);
-    return Game().StateGame != TypeStateGame::Playing;
-  }, 64 * 30));
+  ASSERT_TRUE(s.RunUntil(
+      [&] {
+        highest = std::max(highest, ragdoll->RootIK()->Position().y);
+        return Game().StateGame != TypeStateGame::Playing;
+      },
+      64 * 30));
   EXPECT_EQ(Game().StateGame, TypeStateGame::GameWin);
   EXPECT_GT(highest, 1.5f) << "thrown, not won where it stood";
   EXPECT_EQ(s.GetEngine().Clock().Frame() % 30, 0u);

@@ -28,9 +28,7 @@ using game::TypeStateGame;
 game::GamePlayManager& Game() { return *game::GamePlayManager::I(); }
 game::GamePlayController& Level() { return *game::GamePlayController::I(); }
 
-vd::Animator* AnimatorOf(game::Character* c) {
-  return c && c->CurrentSkin() ? c->CurrentSkin()->Animator() : nullptr;
-}
+vd::Animator* AnimatorOf(game::Character* c) { return c && c->CurrentSkin() ? c->CurrentSkin()->Animator() : nullptr; }
 
 class WaveFlow : public ::testing::Test {
  protected:

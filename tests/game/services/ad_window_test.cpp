@@ -43,8 +43,7 @@ TEST(AdPlaceholderWindow, ARewardedAdvertisementPlaysCountsDownAndCloses) {
   if (!window) GTEST_SKIP() << error;
 
   fixtures::TempDir data("ad-window"), content("ad-window-content");
-  content.Write("scenes/Services.json",
-                BridgeScene(R"({"id": "camera", "transform": {"position": [0, 1, -5]},
+  content.Write("scenes/Services.json", BridgeScene(R"({"id": "camera", "transform": {"position": [0, 1, -5]},
                   "components": [{"type": "Camera", "clearColor": [0.44, 0.72, 0.95, 1]}]},
                  {"id": "canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}], "children": [
                    {"id": "title", "transform": {"type": "RectTransform", "anchoredPosition": [0, 600], "sizeDelta": [1000, 140]},

@@ -75,10 +75,9 @@ TEST(Interstitial, IsPacedOnTheGameClockAndAnswersAtOnceWhenNothingShows) {
     const std::string unit = run.Max()->InterstitialUnit();
     // The first load takes long when none is to be loaded at the request.
     if (!c.loaded) run.Ads().Script(unit).loads.push_back({LoadOutcome::Fill, 1000});
-    ASSERT_TRUE(run.RunUntil([&] {
-      return run.Ads().IsInitialized() && (!c.loaded || run.Ads().IsReady(AdFormat::Interstitial, unit));
-    }));
-    run.Seconds(50);  // the game clock is past any interval since the start of the run
+    ASSERT_TRUE(run.RunUntil(
+        [&] { return run.Ads().IsInitialized() && (!c.loaded || run.Ads().IsReady(AdFormat::Interstitial, unit)); }));
+    run.Seconds(50);                             // the game clock is past any interval since the start of the run
     game::TavloBridge::TimeShowAds(c.interval);  // after the remote settings had their say
     const double now = vd::Time::Now();
     run.Max()->timeShowAds = now - c.sinceLast;
@@ -98,7 +97,8 @@ TEST(Interstitial, IsPacedOnTheGameClockAndAnswersAtOnceWhenNothingShows) {
     } else {
       EXPECT_TRUE(atOnce);
       EXPECT_EQ(run.Analytics().CountEvents("watch_inter_ads"), 0);
-      EXPECT_EQ(run.Ads().CountCalls("Load", unit) - loadsBefore, c.loaded ? 0 : 1) << "a load only when none is loaded";
+      EXPECT_EQ(run.Ads().CountCalls("Load", unit) - loadsBefore, c.loaded ? 0 : 1)
+          << "a load only when none is loaded";
     }
     run.Seconds(2);
     EXPECT_EQ(answers, 1) << "answered exactly once";
@@ -374,7 +374,8 @@ TEST(AppOpen, ComesOnlyAfterMoreThanTheIntervalAway) {
 
 TEST(AppOpen, TheTimeOurOwnAdvertisementTakesIsNotTimeAway) {
   FixedDeviceClock clock;
-  ServicesRun run(RunOptions(AdsMode::Fill, [](vd::Engine&) { vd::sdk::AdMediation::Current()->Timing().rewardedSeconds = 40; }));
+  ServicesRun run(
+      RunOptions(AdsMode::Fill, [](vd::Engine&) { vd::sdk::AdMediation::Current()->Timing().rewardedSeconds = 40; }));
   run.GetEngine().Prefs().SetInt("ShowAOA", 1);
   const std::string unit = run.Max()->AppOpenUnit();
   ASSERT_TRUE(run.WaitForFill());

@@ -53,7 +53,8 @@ class EarlyBannerRequest : public vd::Component {
 VD_REGISTER(EarlyBannerRequest)
 
 TEST(Bridge, TheBannerWaitsForTheSdkAndEarlyRequestsAreDropped) {
-  ServicesRun run(RunOptions(vd::sdk::AdsMode::Fill, {}, R"({"id": "early", "components": [{"type": "EarlyBannerRequest"}]},
+  ServicesRun run(
+      RunOptions(vd::sdk::AdsMode::Fill, {}, R"({"id": "early", "components": [{"type": "EarlyBannerRequest"}]},
       {"id": "loader", "components": [{"type": "BannerAdsLoader"}]})"));
   run.Seconds(5);
   const std::string unit = run.Max()->BannerUnit();
@@ -157,7 +158,8 @@ TEST(ServicesStartup, AHeadlessRunLogsTheAppOpenEventAndStoresTheRemoteSettings)
   EXPECT_TRUE(j["params"].empty());
   EXPECT_TRUE(j.contains("time"));
 
-  auto remote = nlohmann::json::parse(*vd::ReadWholeFile(vd::EngineConfig::DefaultContentDirs()[0] / "services/remote_settings.json"));
+  auto remote = nlohmann::json::parse(
+      *vd::ReadWholeFile(vd::EngineConfig::DefaultContentDirs()[0] / "services/remote_settings.json"));
   vd::Preferences prefs(data.Path() / "prefs.json");
   ASSERT_TRUE(prefs.HasKey("TimeShowAds"));
   EXPECT_EQ(prefs.GetFloat("TimeShowAds"), remote["TimeOffsetShowAds"].get<float>());

@@ -66,7 +66,8 @@ TEST(RemoteSettings, UsableValuesAreAppliedAndBadOnesKeepWhatIsStored) {
 }
 
 TEST(RemoteSettings, MissingKeysChangeNothing) {
-  ServicesRun run(RunOptions(vd::sdk::AdsMode::Fill, [](vd::Engine&) {}, {}, false));
+  ServicesRun run(RunOptions(
+      vd::sdk::AdsMode::Fill, [](vd::Engine&) {}, {}, false));
   run.Content().Write("services/remote_settings.json", "{}");
   run.GetEngine().Scenes().LoadAsync("Services");
   vd::LogCapture log;
@@ -87,9 +88,10 @@ TEST(RemoteSettings, AnAppliedIntervalLastsIntoLaterRunsAlsoWhenTheirFetchFails)
     EXPECT_EQ(game::TavloBridge::TimeShowAds(), 60.0f);
   }
   vd::LogCapture log;
-  ServicesRun run(RunOptions(vd::sdk::AdsMode::Fill,
-                             [](vd::Engine&) { vd::sdk::Analytics::Current()->fetchScript.push_back({FetchResult::Error}); }),
-                  data.Path());
+  ServicesRun run(
+      RunOptions(vd::sdk::AdsMode::Fill,
+                 [](vd::Engine&) { vd::sdk::Analytics::Current()->fetchScript.push_back({FetchResult::Error}); }),
+      data.Path());
   Settle(run);
   EXPECT_TRUE(log.Contains("Fetch failed for unknown reason"));
   EXPECT_EQ(game::TavloBridge::TimeShowAds(), 60.0f);
@@ -103,28 +105,29 @@ TEST(RemoteSettings, AFetchThatDidNotSucceedAppliesNothing) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"throttled", {FetchResult::Throttled, std::nullopt, 3600},
+      {"throttled",
+       {FetchResult::Throttled, std::nullopt, 3600},
        {"Fetch encountered an error.", "Fetch throttled until 2024-05-01 13:00:00"}},
       {"an error", {FetchResult::Error}, {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
       {"another failure", {FetchResult::OtherFailure}, {"Fetch encountered an error."}},
       {"still pending", {FetchResult::Pending}, {"Fetch completed successfully!", "Latest Fetch call still pending."}},
       {"cancelled", {FetchResult::OtherFailure, TaskEnd::Cancelled}, {"Fetch canceled."}},
   };
-  const char* all[] = {"Fetch canceled.", "Fetch encountered an error.", "Fetch completed successfully!", "Fetch throttled until",
-                       "Fetch failed for unknown reason", "Latest Fetch call still pending.", "remote settings applied"};
+  const char* all[] = {"Fetch canceled.",        "Fetch encountered an error.",     "Fetch completed successfully!",
+                       "Fetch throttled until",  "Fetch failed for unknown reason", "Latest Fetch call still pending.",
+                       "remote settings applied"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FixedDeviceClock clock;
     vd::LogCapture log;
-    ServicesRun run(RunOptions(vd::sdk::AdsMode::Fill,
-                               [&](vd::Engine& e) {
-                                 vd::sdk::Analytics::Current()->fetchScript.push_back(c.step);
-                                 std::ofstream(e.Config().dataDir / "remote_settings.json") << R"({"TimeOffsetShowAds": 60})";
-                               }));
+    ServicesRun run(RunOptions(vd::sdk::AdsMode::Fill, [&](vd::Engine& e) {
+      vd::sdk::Analytics::Current()->fetchScript.push_back(c.step);
+      std::ofstream(e.Config().dataDir / "remote_settings.json") << R"({"TimeOffsetShowAds": 60})";
+    }));
     Settle(run);
     for (const char* line : all) {
-      bool expected = std::find_if(c.lines.begin(), c.lines.end(), [&](const std::string& l) { return l.starts_with(line); }) !=
-                      c.lines.end();
+      bool expected = std::find_if(c.lines.begin(), c.lines.end(),
+                                   [&](const std::string& l) { return l.starts_with(line); }) != c.lines.end();
       EXPECT_EQ(log.Count(vd::LogLevel::Info, line), expected ? 1 : 0) << line;
     }
     for (const auto& line : c.lines) EXPECT_TRUE(log.Contains(line)) << line;

@@ -52,10 +52,8 @@ TEST(PromotionButton, SitsTenPixelsInFromItsCorner) {
     vd::Vec2 corner;
   };
   const Case cases[] = {
-      {CrossPromotionPosition::TopLeft, {10, 10}},
-      {CrossPromotionPosition::BottomLeft, {10, 1810}},
-      {CrossPromotionPosition::TopRight, {870, 10}},
-      {CrossPromotionPosition::BottomRight, {870, 1810}},
+      {CrossPromotionPosition::TopLeft, {10, 10}},      {CrossPromotionPosition::BottomLeft, {10, 1810}},
+      {CrossPromotionPosition::TopRight, {870, 10}},    {CrossPromotionPosition::BottomRight, {870, 1810}},
       {static_cast<CrossPromotionPosition>(7), {0, 0}},
   };
   for (const Case& c : cases) {
@@ -88,7 +86,8 @@ TEST(PromotionButton, ATapOpensOnlyAWebAddressAndIsLogged) {
     const char* click;
     bool opened;
   };
-  const Case cases[] = {{"https://example.com/game", true}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false}};
+  const Case cases[] = {
+      {"https://example.com/game", true}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.click);
     ServicesRun run;
@@ -105,7 +104,8 @@ TEST(PromotionButton, ATapOpensOnlyAWebAddressAndIsLogged) {
     // Its rectangle on the 540 x 960 screen, y up: 10 px from the right and the bottom.
     vd::SceneObject* view = nullptr;
     for (auto* o : run.GetEngine().Objects().AllObjects()) {
-      if (o->Name() == "Button" && o->GetTransform().Parent() && o->GetTransform().Parent()->GetObject().Name() == "CrossPromotion") {
+      if (o->Name() == "Button" && o->GetTransform().Parent() &&
+          o->GetTransform().Parent()->GetObject().Name() == "CrossPromotion") {
         view = o;
       }
     }

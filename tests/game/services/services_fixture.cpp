@@ -51,8 +51,7 @@ vd::sdk::Analytics& ServicesRun::Analytics() const { return *vd::sdk::Analytics:
 bool ServicesRun::WaitForFill() {
   return RunUntil([&] {
     game::MaxManager* m = Max();
-    return m && Ads().IsInitialized() &&
-           Ads().IsReady(vd::sdk::AdFormat::Interstitial, m->InterstitialUnit()) &&
+    return m && Ads().IsInitialized() && Ads().IsReady(vd::sdk::AdFormat::Interstitial, m->InterstitialUnit()) &&
            Ads().IsReady(vd::sdk::AdFormat::Rewarded, m->RewardedUnit());
   });
 }

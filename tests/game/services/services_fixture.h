@@ -25,7 +25,8 @@ std::string BridgeScene(const std::string& extraObjects = {});
 
 struct RunOptions {
   RunOptions() = default;
-  RunOptions(vd::sdk::AdsMode m, std::function<void(vd::Engine&)> before = {}, std::string extra = {}, bool loadScene = true)
+  RunOptions(vd::sdk::AdsMode m, std::function<void(vd::Engine&)> before = {}, std::string extra = {},
+             bool loadScene = true)
       : mode(m), beforeLoad(std::move(before)), extraObjects(std::move(extra)), load(loadScene) {}
 
   vd::sdk::AdsMode mode = vd::sdk::AdsMode::Fill;

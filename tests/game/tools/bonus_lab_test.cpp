@@ -45,7 +45,8 @@ TEST(BonusLabScene, TheThrownBodyFliesDownTheLaneAndComesToRest) {
   EXPECT_TRUE(resting) << "the body never came to rest";
   EXPECT_GT(highest, 1.5f) << "it flew";
   EXPECT_GT(root->Position().z, 5) << "down the lane";
-  EXPECT_LT(static_cast<int>(vd::FindAllByType<game::CoinBonus>().size()), coins) << "and picked something up on the way";
+  EXPECT_LT(static_cast<int>(vd::FindAllByType<game::CoinBonus>().size()), coins)
+      << "and picked something up on the way";
   EXPECT_EQ(log.Count(vd::LogLevel::Error), 0);
 }
 

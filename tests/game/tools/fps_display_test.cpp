@@ -45,17 +45,17 @@ TEST_P(FPSDisplayText, JoinsTheSwitchedOnLinesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, FPSDisplayText,
-    ::testing::Values(
-        SwitchRow{"None", false, false, false, false, false, ""},
-        SwitchRow{"RateOnly", true, false, false, false, false, "60.0fps\n"},
-        SwitchRow{"QualityOnly", false, true, false, false, false, "quality Default\n"},
-        SwitchRow{"CameraOnly", false, false, true, false, false, "camera\t= (1080 x 1920)\n"},
-        SwitchRow{"ScreenOnly", false, false, false, true, false, "screen\t= (1080 x 1920)\n"},
-        SwitchRow{"ResolutionOnly", false, false, false, false, true, "resolution \t= (1080 x 1920 @ 60Hz)\n"},
-        SwitchRow{"RateAndScreen", true, false, false, true, false, "60.0fps\nscreen\t= (1080 x 1920)\n"},
-        SwitchRow{"All", true, true, true, true, true,
-                  "60.0fps\nquality Default\ncamera\t= (1080 x 1920)\nscreen\t= (1080 x 1920)\n"
-                  "resolution \t= (1080 x 1920 @ 60Hz)\n"}),
+    ::testing::Values(SwitchRow{"None", false, false, false, false, false, ""},
+                      SwitchRow{"RateOnly", true, false, false, false, false, "60.0fps\n"},
+                      SwitchRow{"QualityOnly", false, true, false, false, false, "quality Default\n"},
+                      SwitchRow{"CameraOnly", false, false, true, false, false, "camera\t= (1080 x 1920)\n"},
+                      SwitchRow{"ScreenOnly", false, false, false, true, false, "screen\t= (1080 x 1920)\n"},
+                      SwitchRow{"ResolutionOnly", false, false, false, false, true,
+                                "resolution \t= (1080 x 1920 @ 60Hz)\n"},
+                      SwitchRow{"RateAndScreen", true, false, false, true, false, "60.0fps\nscreen\t= (1080 x 1920)\n"},
+                      SwitchRow{"All", true, true, true, true, true,
+                                "60.0fps\nquality Default\ncamera\t= (1080 x 1920)\nscreen\t= (1080 x 1920)\n"
+                                "resolution \t= (1080 x 1920 @ 60Hz)\n"}),
     [](const ::testing::TestParamInfo<SwitchRow>& info) { return std::string(info.param.name); });
 
 TEST(FPSDisplayFacts, RectangleAndStyleFollowTheScreenHeight) {

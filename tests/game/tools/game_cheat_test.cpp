@@ -55,8 +55,8 @@ struct CheatCase {
   const char* name;
   const char* button;
   TypeStateGame state;
-  int level;           // the stored level after the game ended
-  const char* panel;   // the result screen
+  int level;          // the stored level after the game ended
+  const char* panel;  // the result screen
 };
 
 void PrintTo(const CheatCase& c, std::ostream* os) { *os << c.name; }

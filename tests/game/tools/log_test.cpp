@@ -17,9 +17,13 @@ using game::LogLevel;
 
 // A text never stands in for a condition, and an engine object is never a format argument.
 template <class A, class B>
-concept CanWarn = requires(A a, B b) { Log::Warning(a, b); };
+concept CanWarn = requires(A a, B b) {
+  Log::Warning(a, b);
+};
 template <class A, class B>
-concept CanErr = requires(A a, B b) { Log::Error(a, b); };
+concept CanErr = requires(A a, B b) {
+  Log::Error(a, b);
+};
 static_assert(!CanWarn<const char*, const char*>);
 static_assert(!CanErr<const char*, std::string>);
 static_assert(!CanWarn<int, const char*>);
@@ -86,16 +90,22 @@ TEST_F(LogFront, EveryFormWritesAtMostOneEntryOfItsSeverity) {
       {"Warning(message)", [] { Log::Warning("x"); }, vd::LogLevel::Warning, "x", 0},
       {"Warning(true, message)", [] { Log::Warning(true, "x"); }, std::nullopt, "", 0},
       {"Warning(false, message)", [] { Log::Warning(false, "x"); }, vd::LogLevel::Warning, "x", 0},
-      {"Warning(false, message, context)", [&] { Log::Warning(false, "m", object); }, vd::LogLevel::Warning, "m", objectId},
+      {"Warning(false, message, context)", [&] { Log::Warning(false, "m", object); }, vd::LogLevel::Warning, "m",
+       objectId},
       {"Warning(true, message, context)", [&] { Log::Warning(true, "m", object); }, std::nullopt, "", 0},
       {"Warning(false, format, args)", [] { Log::Warning(false, "n={}", 3); }, vd::LogLevel::Warning, "n=3", 0},
       {"Warning(true, format, args)", [] { Log::Warning(true, "n={}", 3); }, std::nullopt, "", 0},
-      {"Warning(false, context, format, args)", [&] { Log::Warning(false, object, "n={}", 3); }, vd::LogLevel::Warning, "n=3", objectId},
-      {"Warning(false, component, message)", [&] { Log::Warning(false, component, "m"); }, vd::LogLevel::Warning, mono, objectId},
+      {"Warning(false, context, format, args)", [&] { Log::Warning(false, object, "n={}", 3); }, vd::LogLevel::Warning,
+       "n=3", objectId},
+      {"Warning(false, component, message)", [&] { Log::Warning(false, component, "m"); }, vd::LogLevel::Warning, mono,
+       objectId},
       {"Warning(true, component, message)", [&] { Log::Warning(true, component, "m"); }, std::nullopt, "", 0},
-      {"Warning(false, component, format, args)", [&] { Log::Warning(false, component, "n={}", 3); }, vd::LogLevel::Warning, mono3, objectId},
-      {"Warning(false, asset, message)", [&] { Log::Warning(false, asset, "m"); }, vd::LogLevel::Warning, scriptable, assetId},
-      {"Warning(false, asset, format, args)", [&] { Log::Warning(false, asset, "n={}", 3); }, vd::LogLevel::Warning, scriptable3, assetId},
+      {"Warning(false, component, format, args)", [&] { Log::Warning(false, component, "n={}", 3); },
+       vd::LogLevel::Warning, mono3, objectId},
+      {"Warning(false, asset, message)", [&] { Log::Warning(false, asset, "m"); }, vd::LogLevel::Warning, scriptable,
+       assetId},
+      {"Warning(false, asset, format, args)", [&] { Log::Warning(false, asset, "n={}", 3); }, vd::LogLevel::Warning,
+       scriptable3, assetId},
       {"Warning(true, asset, format, args)", [&] { Log::Warning(true, asset, "n={}", 3); }, std::nullopt, "", 0},
 
       {"Error(message)", [] { Log::Error("x"); }, vd::LogLevel::Error, "x", 0},
@@ -103,12 +113,17 @@ TEST_F(LogFront, EveryFormWritesAtMostOneEntryOfItsSeverity) {
       {"Error(false, message)", [] { Log::Error(false, "x"); }, vd::LogLevel::Error, "x", 0},
       {"Error(false, message, context)", [&] { Log::Error(false, "m", object); }, vd::LogLevel::Error, "m", objectId},
       {"Error(false, format, args)", [] { Log::Error(false, "n={}", 3); }, vd::LogLevel::Error, "n=3", 0},
-      {"Error(false, context, format, args)", [&] { Log::Error(false, object, "n={}", 3); }, vd::LogLevel::Error, "n=3", objectId},
-      {"Error(false, component, message)", [&] { Log::Error(false, component, "m"); }, vd::LogLevel::Error, mono, objectId},
-      {"Error(false, component, format, args)", [&] { Log::Error(false, component, "n={}", 3); }, vd::LogLevel::Error, mono3, objectId},
+      {"Error(false, context, format, args)", [&] { Log::Error(false, object, "n={}", 3); }, vd::LogLevel::Error, "n=3",
+       objectId},
+      {"Error(false, component, message)", [&] { Log::Error(false, component, "m"); }, vd::LogLevel::Error, mono,
+       objectId},
+      {"Error(false, component, format, args)", [&] { Log::Error(false, component, "n={}", 3); }, vd::LogLevel::Error,
+       mono3, objectId},
       {"Error(true, component, format, args)", [&] { Log::Error(true, component, "n={}", 3); }, std::nullopt, "", 0},
-      {"Error(false, asset, message)", [&] { Log::Error(false, asset, "m"); }, vd::LogLevel::Error, scriptable, assetId},
-      {"Error(false, asset, format, args)", [&] { Log::Error(false, asset, "n={}", 3); }, vd::LogLevel::Error, scriptable3, assetId},
+      {"Error(false, asset, message)", [&] { Log::Error(false, asset, "m"); }, vd::LogLevel::Error, scriptable,
+       assetId},
+      {"Error(false, asset, format, args)", [&] { Log::Error(false, asset, "n={}", 3); }, vd::LogLevel::Error,
+       scriptable3, assetId},
   };
   for (const Row& r : rows) {
     vd::LogCapture log;

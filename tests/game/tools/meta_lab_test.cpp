@@ -74,7 +74,8 @@ class LabRun {
     ShortAds(E());
     auto op = E().Scenes().LoadAsync("MetaLab");
     _runner->RunUntil([&] { return op->IsDone(); }, 20, kDt);
-    loaded = op->Succeeded() && _runner->RunUntil([] { return game::DataManager::I() && game::UIManager::I(); }, 60, kDt);
+    loaded =
+        op->Succeeded() && _runner->RunUntil([] { return game::DataManager::I() && game::UIManager::I(); }, 60, kDt);
     Seconds(0.5);
   }
   ~LabRun() {
@@ -84,7 +85,9 @@ class LabRun {
   vd::Engine& E() { return _runner->GetEngine(); }
   game::DataManager& Data() { return *game::DataManager::I(); }
   void Seconds(double s) { _runner->Frames(static_cast<int>(s / kDt + 0.5), kDt); }
-  bool Until(const std::function<bool()>& f, double s = 20) { return _runner->RunUntil(f, static_cast<int>(s / kDt), kDt); }
+  bool Until(const std::function<bool()>& f, double s = 20) {
+    return _runner->RunUntil(f, static_cast<int>(s / kDt), kDt);
+  }
   bool Tap(const std::string& name) {
     vd::SceneObject* o = Named(E(), name);
     auto* rect = o ? dynamic_cast<vd::RectTransform*>(&o->GetTransform()) : nullptr;
@@ -167,8 +170,9 @@ TEST(MetaLab, EverythingResolvesAndTheButtonsOpenTheirScreens) {
     const char* panel;
     int tab;
   };
-  const Case cases[] = {{"LabDaily", "PanelDailyReward", -1}, {"LabSpin", "PanelSpin", -1}, {"LabRate", "PanelRating", -1},
-                        {"LabCoins", "PanelShop", 2},         {"LabSkins", "PanelShop", 1}, {"LabWeapons", "PanelShop", 0}};
+  const Case cases[] = {{"LabDaily", "PanelDailyReward", -1}, {"LabSpin", "PanelSpin", -1},
+                        {"LabRate", "PanelRating", -1},       {"LabCoins", "PanelShop", 2},
+                        {"LabSkins", "PanelShop", 1},         {"LabWeapons", "PanelShop", 0}};
   const char* tabs[] = {"TabWeapon", "TabSkin", "TabCoin"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -253,9 +257,15 @@ TEST(MetaLab, ClaimTodayAndTomorrowBuyAWeaponWinASkinAndSpin) {
     run.ExpectBoardShowsStored("PanelSpin");
     EXPECT_TRUE(spin->Slot(spin->IdReward())->IsReceived());
     switch (won.Type) {
-      case game::TypeSpinReward::Coin: EXPECT_EQ(stored->Coin, before + won.Count); break;
-      case game::TypeSpinReward::Skin: EXPECT_EQ(stored->DataSkins.size(), skinsBefore + 1); break;
-      case game::TypeSpinReward::Weapon: EXPECT_EQ(stored->DataWeapons.size(), weaponsBefore + 1); break;
+      case game::TypeSpinReward::Coin:
+        EXPECT_EQ(stored->Coin, before + won.Count);
+        break;
+      case game::TypeSpinReward::Skin:
+        EXPECT_EQ(stored->DataSkins.size(), skinsBefore + 1);
+        break;
+      case game::TypeSpinReward::Weapon:
+        EXPECT_EQ(stored->DataWeapons.size(), weaponsBefore + 1);
+        break;
     }
     EXPECT_EQ(run.E().Prefs().GetString("ButtonClockCountFreeSpin"), "2024-05-02 16:00:00");
   }
@@ -397,17 +407,20 @@ TEST(MetaLab, EveryScreenAndTabIsShotWithoutMagenta) {
         {"Shop_Weapons", "PanelShop", 1.0, ShopTab(0)},
         {"Shop_Skins", "PanelShop", 1.0, ShopTab(1)},
         {"Shop_Coins", "PanelShop", 1.0, ShopTab(2)},
-        {"Shop_Reveal", "PanelShop", 2.2, [](vd::Engine& e) {
+        {"Shop_Reveal", "PanelShop", 2.2,
+         [](vd::Engine& e) {
            ShopTab(0)(e);
            game::UIManager::I()->Get<game::PanelShop>()->UITabWeapon()->UnlockWeapon_OnClick();
          }},
         {"Spin", "PanelSpin", 1.0, Show<game::PanelSpin>()},
-        {"Spin_Turning", "PanelSpin", 2.0, [](vd::Engine& e) {
+        {"Spin_Turning", "PanelSpin", 2.0,
+         [](vd::Engine& e) {
            Show<game::PanelSpin>()(e);
            game::UIManager::I()->Get<game::PanelSpin>()->FreeSpin_OnClick();
          }},
         {"Rating", "PanelRating", 1.0, Show<game::PanelRating>()},
-        {"Rating_Reward", "PanelRating", 1.0, [](vd::Engine& e) {
+        {"Rating_Reward", "PanelRating", 1.0,
+         [](vd::Engine& e) {
            game::TavloBridge::instance()->TypeRate(1);
            Show<game::PanelRating>()(e);
            game::UIManager::I()->Get<game::PanelRating>()->OnChooseStar(3);

@@ -78,7 +78,8 @@ TEST_F(PoolTesters, TenMembersPlayAndComeBackOnceTheirParticlesHaveDied) {
 }
 
 TEST_F(PoolTesters, TheLocalTesterMakesItsPoolAndMovesTheRootAwayAndBack) {
-  f.WriteScene("Local", R"({"objects": [{"id": "l", "name": "LocalTester", "components": [{"type": "LocalPoolTester"}]}]})");
+  f.WriteScene("Local",
+               R"({"objects": [{"id": "l", "name": "LocalTester", "components": [{"type": "LocalPoolTester"}]}]})");
   ASSERT_NE(f.LoadScene("Local"), nullptr);
   auto* tester = vd::FindByType<LocalPoolTester>();
   ASSERT_NE(tester, nullptr);

@@ -52,7 +52,8 @@ TEST_F(SavePoseHelperTest, LoadRightAfterSaveLeavesEveryBoneWhereItWas) {
   Bone("Spine")->SetLocalEulerAngles({25, -10, 0});
   helper->Save();
   std::vector<std::pair<vd::Vec3, vd::Quat>> before;
-  for (auto& ik : rig->CharacterIKs()) before.push_back({ik->GetTransform().LocalPosition(), ik->GetTransform().LocalRotation()});
+  for (auto& ik : rig->CharacterIKs())
+    before.push_back({ik->GetTransform().LocalPosition(), ik->GetTransform().LocalRotation()});
   helper->Load();
   for (size_t j = 0; j < before.size(); ++j) {
     EXPECT_EQ(rig->CharacterIKs()[j]->GetTransform().LocalPosition(), before[j].first) << j;

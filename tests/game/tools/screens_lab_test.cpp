@@ -107,7 +107,8 @@ TEST(ScreensLab, EveryPanelIsShotWithoutMagenta) {
   game::PanelShotOptions options;
   options.settleSeconds = 3.4 / kClockScale;
   options.open = OpenPage({{"PanelGameWin", "Level won"}, {"PanelGameWinBonus", "Bonus coins x5"}});
-  game::PanelShotResult result = fixtures::ShootScenePanels("ScreensLab", "ScreensLab", options, whyNot, WaitForCatalogs);
+  game::PanelShotResult result =
+      fixtures::ShootScenePanels("ScreensLab", "ScreensLab", options, whyNot, WaitForCatalogs);
   if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   ExpectShots(result, 7);
 

@@ -54,7 +54,8 @@ TEST(StageLab, LoadsEachStageAndStandsTheFightersOnTheirMarks) {
   lab->SetMarks(game::StageMarksKind::Home);
   ASSERT_TRUE(WaitReady(f.GetEngine(), lab));
   EXPECT_TRUE(game::MapController::I()->Cliffs()->ActiveSelf());
-  EXPECT_EQ(lab->Player()->GetTransform().Position(), game::marks::Player(game::marks::kHomeX, game::marks::kJumpHomeY));
+  EXPECT_EQ(lab->Player()->GetTransform().Position(),
+            game::marks::Player(game::marks::kHomeX, game::marks::kJumpHomeY));
 
   auto* cams = game::CameraManager::I();
   ASSERT_TRUE(cams);
@@ -108,8 +109,9 @@ TEST(StageLab, DrawsEveryStageFromTheWavesViews) {
         // The home views with the fighters at their start marks (on a jump-path wave at home,
         // on the cliffs); the fight views where the runs end.
         const bool fight = v == StageView::Fight || v == StageView::FightJump;
-        lab->SetMarks(fight ? game::StageMarksKind::Fight
-                            : (v == StageView::HomeJumpPath ? game::StageMarksKind::Home : game::StageMarksKind::Start));
+        lab->SetMarks(fight
+                          ? game::StageMarksKind::Fight
+                          : (v == StageView::HomeJumpPath ? game::StageMarksKind::Home : game::StageMarksKind::Start));
         lab->ShowView(v);
         const auto file = ShotFolder() / (vd::EnumName(map) + "_" + vd::EnumName(v) + ".png");
         // Long frames, so that the view's blend (real time) is over in a few.

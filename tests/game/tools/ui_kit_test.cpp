@@ -144,7 +144,8 @@ TEST(UiKit, EveryPageIsShotWithoutMagenta) {
     EXPECT_TRUE(std::filesystem::exists(s.file)) << s.file;
     EXPECT_EQ(s.magentaPixels, 0) << s.panel;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Buttons", "Widgets", "Typography", "Cards", "Modal", "Wheel", "Sprites"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Buttons", "Widgets", "Typography", "Cards", "Modal", "Wheel", "Sprites"}));
   EXPECT_TRUE(std::filesystem::exists(result.sheet));
 }
 

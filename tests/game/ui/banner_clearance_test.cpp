@@ -31,7 +31,9 @@ using fixtures::GameFlowSession;
 struct Box {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  Box Cut(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+  Box Cut(const Box& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
 };
 
 Box BoxOf(const vd::Rect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
@@ -39,7 +41,8 @@ Box BoxOf(const vd::Rect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height};
 // The path of names from the scene's root, for messages.
 std::string PathOf(const vd::SceneObject& o) {
   std::string path = o.Name();
-  for (const vd::Transform* p = o.GetTransform().Parent(); p; p = p->Parent()) path = p->GetObject().Name() + "/" + path;
+  for (const vd::Transform* p = o.GetTransform().Parent(); p; p = p->Parent())
+    path = p->GetObject().Name() + "/" + path;
   return path;
 }
 
@@ -99,7 +102,8 @@ class BannerClearance : public ::testing::TestWithParam<Shape> {
     s->GetEngine().GetInput().SetScreenSize(GetParam().width, GetParam().height);
     s->Start();
     ASSERT_TRUE(s->FastForwardUntil([&] { return s->gameReady > 0; }));
-    ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("Banner/Strip"); }, 400)) << "the banner shows past the first level";
+    ASSERT_TRUE(s->RunUntil([&] { return s->IsShown("Banner/Strip"); }, 400))
+        << "the banner shows past the first level";
   }
 
   // Every text that shows and every button of the game's screens that reaches into the strip.
@@ -212,8 +216,8 @@ TEST_P(BannerClearance, TheBonusLevel) {
   ASSERT_TRUE(s->Tap("PanelHome/Play"));
   Screen("PowerGauge", "the bonus gauge");
   ASSERT_TRUE(s->Tap("Launch"));
-  ASSERT_TRUE(s->FastForwardUntil(
-      [&] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; }, 1.0 / 30, 2000));
+  ASSERT_TRUE(s->FastForwardUntil([&] { return game::GamePlayManager::I()->StateGame != game::TypeStateGame::Playing; },
+                                  1.0 / 30, 2000));
   ASSERT_TRUE(s->FastForwardUntil([&] { return s->IsShown("PanelGameWinBonus"); }, 0.05));
   s->RunGameSeconds(3.3);
   if (s->IsShown("PanelRating/Later")) {
@@ -222,7 +226,8 @@ TEST_P(BannerClearance, TheBonusLevel) {
   Screen("PanelGameWinBonus", "the bonus result");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BannerClearance, ::testing::Values(Shape{"Nine_by_sixteen", 540, 960}, Shape{"Nine_by_twentyone", 540, 1260}),
+INSTANTIATE_TEST_SUITE_P(Screens, BannerClearance,
+                         ::testing::Values(Shape{"Nine_by_sixteen", 540, 960}, Shape{"Nine_by_twentyone", 540, 1260}),
                          [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,14 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
     BestDeal, OfferTable,
     ::testing::Values(OfferCase{"nothing_featured_owned", {}, TypeWeapon::Axe},
                       OfferCase{"axe_owned", {TypeWeapon::Axe}, TypeWeapon::Mace},
-                      OfferCase{"three_owned", {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2}, TypeWeapon::Spair_Pair},
-                      OfferCase{"all_but_the_last", {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2, TypeWeapon::Spair_Pair},
+                      OfferCase{
+                          "three_owned", {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2}, TypeWeapon::Spair_Pair},
+                      OfferCase{"all_but_the_last",
+                                {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2, TypeWeapon::Spair_Pair},
                                 TypeWeapon::Double_Gun},
                       OfferCase{"out_of_order", {TypeWeapon::Mace, TypeWeapon::Double_Gun}, TypeWeapon::Axe}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const std::vector<TypeWeapon> kAllFeatured = {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2, TypeWeapon::Spair_Pair,
-                                              TypeWeapon::Double_Gun};
+const std::vector<TypeWeapon> kAllFeatured = {TypeWeapon::Axe, TypeWeapon::Mace, TypeWeapon::Axe2,
+                                              TypeWeapon::Spair_Pair, TypeWeapon::Double_Gun};
 
 TEST(BestDeal, WithTheFiveOwnedARandomLockedNormalWeaponIsOfferedNeverAVipOne) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {

@@ -29,12 +29,12 @@ using game::CollectionSystem;
 MetaOptions BoardsScene(std::function<void(game::DataManager&)> before = {}) {
   MetaOptions o;
   o.canvasObjects = {
-      Instance("money", "prefabs/boards/MoneyBoard.json"),
-      Instance("level", "prefabs/boards/LevelBoard.json"),
+      Instance("money", "prefabs/boards/MoneyBoard.json"), Instance("level", "prefabs/boards/LevelBoard.json"),
       Instance("progress", "prefabs/boards/LevelProgress.json"),
       R"({"id": "screen", "name": "Screen", "transform": {"type": "RectTransform"}, "children": [)" +
-          Instance("flight", "prefabs/boards/CoinFlight.json",
-                   R"("overrides": {"flight": {"components": {"CollectionSystem": {"_pointTarget": "money/board/coin"}}}})") +
+          Instance(
+              "flight", "prefabs/boards/CoinFlight.json",
+              R"("overrides": {"flight": {"components": {"CollectionSystem": {"_pointTarget": "money/board/coin"}}}})") +
           "]}"};
   o.before = std::move(before);
   return o;

@@ -83,18 +83,17 @@ TEST_P(DailyDue, TheStoredClaimDecidesTheDayAndTheMarks) {
   EXPECT_EQ(log.Count(vd::LogLevel::Warning, "is not a date") > 0, c.stored.claim == "garbage");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, DailyDue,
-    ::testing::Values(DueCase{"FirstRun", {}, true, 0, 0},
-                      DueCase{"ClaimedToday", {"2024-05-01 08:30:00", 1}, false, 1, 0},
-                      DueCase{"ClaimedYesterday", {"2024-04-30 23:59:59", 1}, true, 1, 1},
-                      DueCase{"SameDayLastMonth", {"2024-04-01 12:00:00", 3}, true, 3, 3},
-                      DueCase{"SameDayLastYear", {"2023-05-01 12:00:00", 5}, true, 5, 5},
-                      DueCase{"GarbageDate", {"garbage", 2}, true, 2, 2},
-                      DueCase{"CycleDoneYesterday", {"2024-04-30 10:00:00", 7}, true, 0, 0},
-                      DueCase{"CycleDoneToday", {"2024-05-01 10:00:00", 7}, false, 0, -1},
-                      DueCase{"DayBelowZero", {"2024-04-30 10:00:00", -3}, true, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dates, DailyDue,
+                         ::testing::Values(DueCase{"FirstRun", {}, true, 0, 0},
+                                           DueCase{"ClaimedToday", {"2024-05-01 08:30:00", 1}, false, 1, 0},
+                                           DueCase{"ClaimedYesterday", {"2024-04-30 23:59:59", 1}, true, 1, 1},
+                                           DueCase{"SameDayLastMonth", {"2024-04-01 12:00:00", 3}, true, 3, 3},
+                                           DueCase{"SameDayLastYear", {"2023-05-01 12:00:00", 5}, true, 5, 5},
+                                           DueCase{"GarbageDate", {"garbage", 2}, true, 2, 2},
+                                           DueCase{"CycleDoneYesterday", {"2024-04-30 10:00:00", 7}, true, 0, 0},
+                                           DueCase{"CycleDoneToday", {"2024-05-01 10:00:00", 7}, false, 0, -1},
+                                           DueCase{"DayBelowZero", {"2024-04-30 10:00:00", -3}, true, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- claims ---------------------------------------------------------------------------------
 
@@ -194,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClaimCase{"CoinsDoubled", 1, How::AdWatched, false, false, false, 400, {}, false},
                       ClaimCase{"AdClosedEarly", 0, How::AdClosed, false, false, false, 0, {}, false},
                       ClaimCase{"SkinDay", 2, How::Plain, false, false, false, 0, TypeSkin::Naruto, false},
-                      ClaimCase{"SkinDayDoubledIsTheSkin", 2, How::AdWatched, false, false, false, 0, TypeSkin::Naruto, false},
+                      ClaimCase{"SkinDayDoubledIsTheSkin", 2, How::AdWatched, false, false, false, 0, TypeSkin::Naruto,
+                                false},
                       ClaimCase{"SkinDayAllSkinsOwned", 2, How::Plain, true, false, false, 300, {}, false},
                       ClaimCase{"WeaponDayBow", 4, How::Plain, false, false, false, 0, {}, true},
                       ClaimCase{"WeaponDayBowOwned", 4, How::Plain, false, true, false, 0, {}, true},

@@ -61,11 +61,12 @@ TEST_P(GameOverTable, EachChoiceSavesReloadsAndLogsAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameOver, GameOverTable,
-    ::testing::Values(OverCase{"skip_watched", "Pass", vd::sdk::AdsMode::Fill, ShowOutcome::WatchToEnd, 4, 0, false, 1, 1},
-                      OverCase{"skip_closed_early", "Pass", vd::sdk::AdsMode::Fill, ShowOutcome::CloseEarly, 3, 2, false, 0, 0},
-                      OverCase{"skip_failed_to_show", "Pass", vd::sdk::AdsMode::Fill, ShowOutcome::DisplayFail, 3, 2, false, 0, 0},
-                      OverCase{"skip_none_to_show", "Pass", vd::sdk::AdsMode::NoFill, ShowOutcome::WatchToEnd, 3, 2, false, 0, 0},
-                      OverCase{"try_again", "Again", vd::sdk::AdsMode::Fill, ShowOutcome::WatchToEnd, 3, 2, true, 1, 0}),
+    ::testing::Values(
+        OverCase{"skip_watched", "Pass", vd::sdk::AdsMode::Fill, ShowOutcome::WatchToEnd, 4, 0, false, 1, 1},
+        OverCase{"skip_closed_early", "Pass", vd::sdk::AdsMode::Fill, ShowOutcome::CloseEarly, 3, 2, false, 0, 0},
+        OverCase{"skip_failed_to_show", "Pass", vd::sdk::AdsMode::Fill, ShowOutcome::DisplayFail, 3, 2, false, 0, 0},
+        OverCase{"skip_none_to_show", "Pass", vd::sdk::AdsMode::NoFill, ShowOutcome::WatchToEnd, 3, 2, false, 0, 0},
+        OverCase{"try_again", "Again", vd::sdk::AdsMode::Fill, ShowOutcome::WatchToEnd, 3, 2, true, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A skip then a retry (or two retries) reload once: the skipped-to level does not start by

@@ -70,8 +70,10 @@ TEST(Home, TheShopButtonsOpenTheirTabsAndSpinAndDailyTheirScreensOverTheHomeScre
     const char* screen;
     const char* tab;  // the one tab of the shop that is open, if the shop
   };
-  const Case cases[] = {{"Shop", "PanelShop", "TabCoin"},   {"Skins", "PanelShop", "TabSkin"},
-                        {"Weapons", "PanelShop", "TabWeapon"}, {"Spin", "PanelSpin", nullptr},
+  const Case cases[] = {{"Shop", "PanelShop", "TabCoin"},
+                        {"Skins", "PanelShop", "TabSkin"},
+                        {"Weapons", "PanelShop", "TabWeapon"},
+                        {"Spin", "PanelSpin", nullptr},
                         {"Daily", "PanelDailyReward", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

@@ -178,7 +178,7 @@ TEST_P(GaugePower, IsTheArrowsPlaceBetweenTheEnds) {
       {"id": "canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}], "children": [
         {"id": "gauge", "transform": {"type": "RectTransform"},
          "components": [{"type": "UIBonusLevel", "_arrow": "arrow", "_range": [)") +
-                         std::to_string(c.from) + ", " + std::to_string(c.to) + R"(], "_time": 1}],
+                            std::to_string(c.from) + ", " + std::to_string(c.to) + R"(], "_time": 1}],
          "children": [{"id": "arrow", "transform": {"type": "RectTransform"}}]}]}]})");
   ASSERT_NE(f.LoadScene("Gauge"), nullptr);
   auto* gauge = vd::FindByType<game::UIBonusLevel>();

@@ -28,7 +28,7 @@ namespace {
 
 // The managers that the screens reach, as the project's PersistentManagers has them.
 std::string ManagersScene(vd::Engine& engine, const std::vector<std::string>& more) {
-  std::set<std::string> kKept = {"GameConfig", "LevelConfig", "MapConfig",  "SkinConfig",
+  std::set<std::string> kKept = {"GameConfig",   "LevelConfig", "MapConfig",  "SkinConfig",
                                  "WeaponConfig", "DataManager", "TavloBridge"};
   kKept.insert(more.begin(), more.end());
   std::string error;
@@ -126,7 +126,8 @@ void MetaRun::NextRewarded(bool watched) {
 
 int MetaRun::RewardedShown() {
   int n = 0;
-  for (const auto& r : Ads().Records()) n += r.isEvent && r.name == "Displayed" && r.format == vd::sdk::AdFormat::Rewarded;
+  for (const auto& r : Ads().Records())
+    n += r.isEvent && r.name == "Displayed" && r.format == vd::sdk::AdFormat::Rewarded;
   return n;
 }
 

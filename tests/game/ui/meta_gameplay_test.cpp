@@ -90,7 +90,8 @@ class MetaInGameplay : public ::testing::Test {
 
 TEST_F(MetaInGameplay, TheShopFramesTheFighterAboveItsSheetWithTheHomeScreensButtonsAway) {
   ASSERT_NO_FATAL_FAILURE(Begin(0));
-  const char* homeParts[] = {"Play", "Settings", "LevelBoard", "LevelProgress", "Shop", "Skins", "Weapons", "Spin", "Daily"};
+  const char* homeParts[] = {"Play",  "Settings", "LevelBoard", "LevelProgress", "Shop",
+                             "Skins", "Weapons",  "Spin",       "Daily"};
   EXPECT_FALSE(shopCam->IsActiveCamera());
   for (const char* tab : {"Weapons", "Skins", "Shop"}) {
     SCOPED_TRACE(tab);

@@ -83,9 +83,10 @@ TEST(RatingButtons, RateWaitsForAStarAndLaterForThreeSeconds) {
   // Stars light up one by one; a new choice replaces the one still lighting up.
   auto lit = [&] {
     int n = 0;
-    for (int i = 0; i < 5; ++i) n += Rating(run)->Star(i)->TargetGraphic() &&
-                                     static_cast<vd::Image*>(Rating(run)->Star(i)->TargetGraphic())->GetSprite()->ReferencePath() ==
-                                         "sprites/ui/glyph_star.json";
+    for (int i = 0; i < 5; ++i)
+      n += Rating(run)->Star(i)->TargetGraphic() &&
+           static_cast<vd::Image*>(Rating(run)->Star(i)->TargetGraphic())->GetSprite()->ReferencePath() ==
+               "sprites/ui/glyph_star.json";
     return n;
   };
   Rating(run)->OnChooseStar(4);

@@ -38,7 +38,8 @@ MetaOptions RationScene(const RationCase& c) {
   o.ads = c.mode;
   o.quickAds = c.mode != AdsMode::Slow;
   const bool spin = c.button == Ration::AdSpin;
-  o.canvasObjects = {Instance(spin ? "spin" : "shop", spin ? "prefabs/panels/PanelSpin.json" : "prefabs/panels/PanelShop.json",
+  o.canvasObjects = {Instance(spin ? "spin" : "shop",
+                              spin ? "prefabs/panels/PanelSpin.json" : "prefabs/panels/PanelShop.json",
                               R"("active": false)")};
   return o;
 }

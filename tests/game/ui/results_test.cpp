@@ -40,10 +40,10 @@ enum class Reload { After, AtOnce, None, BestDeal };
 struct ResultCase {
   const char* name;
   Screen screen;
-  int level;          // the level index after the win
-  int bonusKind;      // Static.TypeBonus when the bonus screen opens
+  int level;      // the level index after the win
+  int bonusKind;  // Static.TypeBonus when the bonus screen opens
   const char* button;
-  bool ad;            // the button asks for an advertisement
+  bool ad;  // the button asks for an advertisement
   ShowOutcome outcome;
   int64_t paid;
   Reload reload;
@@ -83,17 +83,26 @@ std::string PanelName(Screen s) {
 
 void Open(ScreensRun& run, Screen s) {
   switch (s) {
-    case Screen::DoneWave: run.UI().Show<game::PanelDoneWave>(); break;
-    case Screen::GameWin: run.UI().Show<game::PanelGameWin>(); break;
-    case Screen::Bonus: run.UI().Show<game::PanelGameWinBonus>(); break;
+    case Screen::DoneWave:
+      run.UI().Show<game::PanelDoneWave>();
+      break;
+    case Screen::GameWin:
+      run.UI().Show<game::PanelGameWin>();
+      break;
+    case Screen::Bonus:
+      run.UI().Show<game::PanelGameWinBonus>();
+      break;
   }
 }
 
 const game::ScreenChoice& ChoiceOf(ScreensRun& run, Screen s) {
   switch (s) {
-    case Screen::DoneWave: return run.UI().Get<game::PanelDoneWave>()->Choice();
-    case Screen::GameWin: return run.UI().Get<game::PanelGameWin>()->Choice();
-    case Screen::Bonus: break;
+    case Screen::DoneWave:
+      return run.UI().Get<game::PanelDoneWave>()->Choice();
+    case Screen::GameWin:
+      return run.UI().Get<game::PanelGameWin>()->Choice();
+    case Screen::Bonus:
+      break;
   }
   return run.UI().Get<game::PanelGameWinBonus>()->Choice();
 }
@@ -143,7 +152,9 @@ TEST_P(ResultTable, EachChoicePaysSavesAndReloadsAsItShould) {
       ASSERT_EQ(run.reloads, 1);
       EXPECT_NEAR(run.reloadAt - chosenAt, 0, 1.5 * kDt);
       break;
-    case Reload::None: EXPECT_EQ(run.reloads, 0); break;
+    case Reload::None:
+      EXPECT_EQ(run.reloads, 0);
+      break;
     case Reload::BestDeal:
       EXPECT_EQ(run.reloads, 0);
       EXPECT_TRUE(run.IsShown("PanelBestDeal"));
@@ -159,40 +170,52 @@ TEST_P(ResultTable, EachChoicePaysSavesAndReloadsAsItShould) {
 
 const char* kWin = game::result_screen::kRewardWin;
 const char* kBonusWeapon = game::PanelGameWinBonus::kRewardWeapon;
-constexpr auto kWatched = ShowOutcome::WatchToEnd, kClosed = ShowOutcome::CloseEarly, kFailed = ShowOutcome::DisplayFail;
+constexpr auto kWatched = ShowOutcome::WatchToEnd, kClosed = ShowOutcome::CloseEarly,
+               kFailed = ShowOutcome::DisplayFail;
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, ResultTable,
-    ::testing::Values(
-        ResultCase{"wave_plain", Screen::DoneWave, 2, 1, "NoThanks", false, kWatched, 200, Reload::After, nullptr, false, 1},
-        ResultCase{"wave_ad_watched", Screen::DoneWave, 2, 1, "Claim", true, kWatched, 600, Reload::After, kWin, false, 1},
-        ResultCase{"wave_ad_closed_early", Screen::DoneWave, 2, 1, "Claim", true, kClosed, 0, Reload::None, nullptr, false, 1},
-        ResultCase{"wave_ad_failed", Screen::DoneWave, 2, 1, "Claim", true, kFailed, 0, Reload::None, nullptr, false, 1},
-        ResultCase{"level_plain", Screen::GameWin, 3, 1, "NoThanks", false, kWatched, 200, Reload::After, nullptr, false, 1},
-        ResultCase{"level_ad_watched", Screen::GameWin, 3, 1, "Claim", true, kWatched, 600, Reload::After, kWin, false, 1},
-        ResultCase{"level_ad_closed_early", Screen::GameWin, 3, 1, "Claim", true, kClosed, 0, Reload::None, nullptr, false, 1},
-        ResultCase{"sixth_level_plain_deal", Screen::GameWin, 6, 1, "NoThanks", false, kWatched, 200, Reload::BestDeal, nullptr,
-                   false, 1},
-        ResultCase{"sixth_level_ad_deal", Screen::GameWin, 12, 1, "Claim", true, kWatched, 600, Reload::BestDeal, kWin, false, 1},
-        // Every normal weapon owned (the bonus weapon among them): no deal to offer.
-        ResultCase{"sixth_level_nothing_to_offer", Screen::GameWin, 6, 1, "NoThanks", false, kWatched, 200, Reload::After, nullptr,
-                   true, 1, true},
-        ResultCase{"bonus_x3_plain", Screen::Bonus, 5, 1, "NoThanksCoin", false, kWatched, 150, Reload::After, nullptr, false, 1},
-        ResultCase{"bonus_x3_ad_watched", Screen::Bonus, 5, 1, "ClaimCoin", true, kWatched, 450, Reload::After, kWin, false, 1},
-        ResultCase{"bonus_x5_ad_watched", Screen::Bonus, 10, 2, "ClaimCoin", true, kWatched, 750, Reload::After, kWin, false, 1},
-        ResultCase{"bonus_x5_plain", Screen::Bonus, 10, 2, "NoThanksCoin", false, kWatched, 150, Reload::After, nullptr, false, 1},
-        ResultCase{"bonus_x5_ad_closed_early", Screen::Bonus, 10, 2, "ClaimCoin", true, kClosed, 0, Reload::None, nullptr, false,
-                   2},
-        ResultCase{"bonus_weapon_ad_watched", Screen::Bonus, 15, 3, "ClaimWeapon", true, kWatched, 0, Reload::AtOnce, kBonusWeapon,
-                   true, 1},
-        ResultCase{"bonus_weapon_ad_failed", Screen::Bonus, 15, 3, "ClaimWeapon", true, kFailed, 0, Reload::None, nullptr, false, 3},
-        ResultCase{"bonus_weapon_plain", Screen::Bonus, 15, 3, "NoThanksWeapon", false, kWatched, 0, Reload::After, nullptr, false,
-                   1},
-        ResultCase{"bonus_weapon_plain_deal", Screen::Bonus, 30, 3, "NoThanksWeapon", false, kWatched, 0, Reload::BestDeal, nullptr,
-                   false, 1},
-        ResultCase{"bonus_coins_deal", Screen::Bonus, 30, 2, "NoThanksCoin", false, kWatched, 150, Reload::BestDeal, nullptr, false,
-                   1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Results, ResultTable,
+                         ::testing::Values(ResultCase{"wave_plain", Screen::DoneWave, 2, 1, "NoThanks", false, kWatched,
+                                                      200, Reload::After, nullptr, false, 1},
+                                           ResultCase{"wave_ad_watched", Screen::DoneWave, 2, 1, "Claim", true,
+                                                      kWatched, 600, Reload::After, kWin, false, 1},
+                                           ResultCase{"wave_ad_closed_early", Screen::DoneWave, 2, 1, "Claim", true,
+                                                      kClosed, 0, Reload::None, nullptr, false, 1},
+                                           ResultCase{"wave_ad_failed", Screen::DoneWave, 2, 1, "Claim", true, kFailed,
+                                                      0, Reload::None, nullptr, false, 1},
+                                           ResultCase{"level_plain", Screen::GameWin, 3, 1, "NoThanks", false, kWatched,
+                                                      200, Reload::After, nullptr, false, 1},
+                                           ResultCase{"level_ad_watched", Screen::GameWin, 3, 1, "Claim", true,
+                                                      kWatched, 600, Reload::After, kWin, false, 1},
+                                           ResultCase{"level_ad_closed_early", Screen::GameWin, 3, 1, "Claim", true,
+                                                      kClosed, 0, Reload::None, nullptr, false, 1},
+                                           ResultCase{"sixth_level_plain_deal", Screen::GameWin, 6, 1, "NoThanks",
+                                                      false, kWatched, 200, Reload::BestDeal, nullptr, false, 1},
+                                           ResultCase{"sixth_level_ad_deal", Screen::GameWin, 12, 1, "Claim", true,
+                                                      kWatched, 600, Reload::BestDeal, kWin, false, 1},
+                                           // Every normal weapon owned (the bonus weapon among them): no deal to offer.
+                                           ResultCase{"sixth_level_nothing_to_offer", Screen::GameWin, 6, 1, "NoThanks",
+                                                      false, kWatched, 200, Reload::After, nullptr, true, 1, true},
+                                           ResultCase{"bonus_x3_plain", Screen::Bonus, 5, 1, "NoThanksCoin", false,
+                                                      kWatched, 150, Reload::After, nullptr, false, 1},
+                                           ResultCase{"bonus_x3_ad_watched", Screen::Bonus, 5, 1, "ClaimCoin", true,
+                                                      kWatched, 450, Reload::After, kWin, false, 1},
+                                           ResultCase{"bonus_x5_ad_watched", Screen::Bonus, 10, 2, "ClaimCoin", true,
+                                                      kWatched, 750, Reload::After, kWin, false, 1},
+                                           ResultCase{"bonus_x5_plain", Screen::Bonus, 10, 2, "NoThanksCoin", false,
+                                                      kWatched, 150, Reload::After, nullptr, false, 1},
+                                           ResultCase{"bonus_x5_ad_closed_early", Screen::Bonus, 10, 2, "ClaimCoin",
+                                                      true, kClosed, 0, Reload::None, nullptr, false, 2},
+                                           ResultCase{"bonus_weapon_ad_watched", Screen::Bonus, 15, 3, "ClaimWeapon",
+                                                      true, kWatched, 0, Reload::AtOnce, kBonusWeapon, true, 1},
+                                           ResultCase{"bonus_weapon_ad_failed", Screen::Bonus, 15, 3, "ClaimWeapon",
+                                                      true, kFailed, 0, Reload::None, nullptr, false, 3},
+                                           ResultCase{"bonus_weapon_plain", Screen::Bonus, 15, 3, "NoThanksWeapon",
+                                                      false, kWatched, 0, Reload::After, nullptr, false, 1},
+                                           ResultCase{"bonus_weapon_plain_deal", Screen::Bonus, 30, 3, "NoThanksWeapon",
+                                                      false, kWatched, 0, Reload::BestDeal, nullptr, false, 1},
+                                           ResultCase{"bonus_coins_deal", Screen::Bonus, 30, 2, "NoThanksCoin", false,
+                                                      kWatched, 150, Reload::BestDeal, nullptr, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- captions and the weapon on the stand ---
 
@@ -232,8 +255,8 @@ TEST(BonusResult, TheCaptionsShowTheCoinsAndTheMultiplierOrTheWeaponOnTheStand) 
 struct MilestoneCase {
   const char* name;
   int level;
-  int passed;     // milestones showing the passed look
-  int lit;        // the milestone that lights up, or -1
+  int passed;  // milestones showing the passed look
+  int lit;     // the milestone that lights up, or -1
   float fillFrom, fillTo;
 };
 
@@ -248,7 +271,9 @@ TEST_P(MilestoneTable, TheBarShowsTheWayToTheNextBestDeal) {
   auto* win = run.UI().Get<game::PanelGameWin>();
   run.UI().Show<game::PanelGameWin>();
   run.Frames(1);
-  auto highlight = [&](int i) { return win->Milestones()[static_cast<size_t>(i)]->GetTransform().Child(0)->GetObject().GetComponent<vd::Image>(); };
+  auto highlight = [&](int i) {
+    return win->Milestones()[static_cast<size_t>(i)]->GetTransform().Child(0)->GetObject().GetComponent<vd::Image>();
+  };
   int passed = 0;
   for (auto& m : win->Milestones()) passed += m->GetSprite() == win->PassedSprite();
   EXPECT_EQ(passed, c.passed);

@@ -23,9 +23,8 @@ using fixtures::GameFlowSession;
 // Writes into the saves folder fail as on a full disk while it lives.
 struct FullDisk {
   FullDisk() {
-    vd::SetWriteFault([](const std::filesystem::path& file) {
-      return file.parent_path().filename() == "saves" ? ENOSPC : 0;
-    });
+    vd::SetWriteFault(
+        [](const std::filesystem::path& file) { return file.parent_path().filename() == "saves" ? ENOSPC : 0; });
   }
   ~FullDisk() { vd::SetWriteFault({}); }
 };

@@ -34,9 +34,12 @@ struct SwitchCase {
 
 const char* ChannelOf(TypeToogle type) {
   switch (type) {
-    case TypeToogle::TooggleMusic: return "assets/channels/MusicSwitch.json";
-    case TypeToogle::ToogleSound: return "assets/channels/SoundSwitch.json";
-    case TypeToogle::ToogleHapic: return nullptr;
+    case TypeToogle::TooggleMusic:
+      return "assets/channels/MusicSwitch.json";
+    case TypeToogle::ToogleSound:
+      return "assets/channels/SoundSwitch.json";
+    case TypeToogle::ToogleHapic:
+      return nullptr;
   }
   return nullptr;
 }
@@ -56,7 +59,9 @@ std::string SwitchObject(const SwitchCase& c) {
   const char* channel = ChannelOf(c.type);
   std::string common = fmt::format(R"("_type": "{}"{})", vd::EnumName(c.type),
                                    channel ? fmt::format(R"(, "_boolEventChannelSO": "{}")", channel) : std::string());
-  const char* kind = c.look == Look::Object ? "ToogleSoundObject" : c.look == Look::Side ? "ToogleSoundSide" : "ToogleSoundSprite";
+  const char* kind = c.look == Look::Object ? "ToogleSoundObject"
+                     : c.look == Look::Side ? "ToogleSoundSide"
+                                            : "ToogleSoundSprite";
   std::string fields, children;
   switch (c.look) {
     case Look::Object:
@@ -68,17 +73,19 @@ std::string SwitchObject(const SwitchCase& c) {
     case Look::Side:
       fields = fmt::format(R"(, "_scrollRect": "knob", "_deltaScroll": {}, "_timeScroll": 0.5)", kDelta);
       children = fmt::format(R"(, "children": [{{"id": "knob", "name": "Knob",
-        "transform": {{"type": "RectTransform", "anchoredPosition": [{}, 0], "sizeDelta": [80, 80]}}}}])", kKnobX);
+        "transform": {{"type": "RectTransform", "anchoredPosition": [{}, 0], "sizeDelta": [80, 80]}}}}])",
+                             kKnobX);
       break;
     case Look::Sprite:
       fields = R"(, "_img": "switch", "_spriteOnOff": ["sprites/ui/switch_on.json", "sprites/ui/switch_off.json"])";
       break;
   }
-  return fmt::format(R"({{"id": "switch", "name": "Switch", "transform": {{"type": "RectTransform", "sizeDelta": [200, 120]}},
+  return fmt::format(
+      R"({{"id": "switch", "name": "Switch", "transform": {{"type": "RectTransform", "sizeDelta": [200, 120]}},
     "components": [{{"type": "Image", "sprite": "sprites/ui/switch_on.json"}},
       {{"type": "Button", "onClick": [{{"target": "switch", "component": "{}", "method": "ClickMe"}}]}},
       {{"type": "{}", {}{}}}]{}}})",
-                     kind, kind, common, fields, children);
+      kind, kind, common, fields, children);
 }
 
 // Click requests on the sound-effect channel.
@@ -105,7 +112,8 @@ struct ClickCounter {
 // What the look shows: true for "on".
 bool ShowsOn(ScreensRun& run, Look look) {
   switch (look) {
-    case Look::Object: return run.IsShown("Switch/On") && !run.IsShown("Switch/Off");
+    case Look::Object:
+      return run.IsShown("Switch/On") && !run.IsShown("Switch/Off");
     case Look::Side: {
       auto* knob = dynamic_cast<vd::RectTransform*>(&run.Find("Switch/Knob")->GetTransform());
       return std::abs(knob->AnchoredPosition().x - kKnobX) < 0.01f;
@@ -136,7 +144,8 @@ TEST_P(SwitchTable, ATapFlipsTheLookAndTheFlagAndTellsTheAudioOnce) {
   }
 
   std::vector<bool> raised;
-  game::BoolEventChannelSO* channel = ChannelOf(c.type) ? run.GetEngine().Assets().Load<game::BoolEventChannelSO>(ChannelOf(c.type)) : nullptr;
+  game::BoolEventChannelSO* channel =
+      ChannelOf(c.type) ? run.GetEngine().Assets().Load<game::BoolEventChannelSO>(ChannelOf(c.type)) : nullptr;
   unsigned long long listen = channel ? channel->OnEventRaised.Add([&](bool v) { raised.push_back(v); }) : 0;
   ClickCounter clicks(run.GetEngine());
   const bool storedBefore = FlagOf(run.Stored(), c.type);

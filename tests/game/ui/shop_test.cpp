@@ -83,8 +83,7 @@ TEST(ShopTabs, EachTabButtonShowsItsTabAndLightsOnlyItsHighlight) {
   auto check = [&](int open) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(run.Find(tabs[i])->ActiveSelf(), i == open) << tabs[i];
-      EXPECT_EQ(run.Find(std::string(buttons[i]) + "/Highlight")->GetComponent<vd::Image>()->Enabled(),
-                i == open);
+      EXPECT_EQ(run.Find(std::string(buttons[i]) + "/Highlight")->GetComponent<vd::Image>()->Enabled(), i == open);
     }
   };
   check(2);
@@ -101,7 +100,8 @@ TEST(ShopBadge, TheSelectedWeaponsFlagsPickOneBadge) {
     bool breaksWeapons, breaksShields;
     bool weaponBadge, shieldBadge;
   };
-  const Case cases[] = {{false, false, false, false}, {true, false, true, false}, {false, true, false, true}, {true, true, true, false}};
+  const Case cases[] = {
+      {false, false, false, false}, {true, false, true, false}, {false, true, false, true}, {true, true, true, false}};
   MetaRun run(ShopScene());
   ASSERT_TRUE(run.Loaded());
   game::WeaponInfoSO* sword = game::WeaponConfig::I()->Get(TypeWeapon::Sword);
@@ -184,7 +184,8 @@ TEST_P(WeaponForCoins, PaysAThousandAndOwnsSelectsAndSavesAtOnce) {
   EXPECT_LT(rolling, 2000.0f);
   run.Seconds(1.5);
   EXPECT_NEAR(reel->LocalPosition().y, -WeaponTab(run)->PopUp()->Item()->GetTransform().LocalPosition().y, 1.0f);
-  EXPECT_EQ(WeaponTab(run)->PopUp()->Item()->GetSprite(), game::SpriteOf(game::WeaponConfig::I()->Get(won)->Icon.Get()));
+  EXPECT_EQ(WeaponTab(run)->PopUp()->Item()->GetSprite(),
+            game::SpriteOf(game::WeaponConfig::I()->Get(won)->Icon.Get()));
   run.Seconds(0.8);
   EXPECT_TRUE(WeaponTab(run)->PopUp()->IsRevealing());
   run.Seconds(0.3);
@@ -204,8 +205,10 @@ TEST_P(WeaponForCoins, PaysAThousandAndOwnsSelectsAndSavesAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Coins, WeaponForCoins,
-                         ::testing::Values(BuyCase{"CoinsShort", 999, false, false}, BuyCase{"ExactlyEnough", 1000, false, true},
-                                           BuyCase{"Plenty", 5000, false, true}, BuyCase{"NothingLeft", 5000, true, false}),
+                         ::testing::Values(BuyCase{"CoinsShort", 999, false, false},
+                                           BuyCase{"ExactlyEnough", 1000, false, true},
+                                           BuyCase{"Plenty", 5000, false, true},
+                                           BuyCase{"NothingLeft", 5000, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WeaponForCoinsLast, TheBuyButtonGoesWhenTheLastNormalWeaponIsBought) {

@@ -205,10 +205,12 @@ TEST(SpinPick, TwoSkinSlotsOfferTheFirstLockedSkinAndReopeningFillsAnew) {
 TEST(SpinEnds, ClosingMidSpinStopsTheWheelOnItsSlotAndShowsThePrizeAtOnce) {
   for (unsigned seed : {4u, 5u, 6u, 8u}) {
     SCOPED_TRACE(seed);
-    MetaRun run(SpinScene([](game::DataManager& d) {
-      OwnEverything();
-      d.Save();
-    }, seed));
+    MetaRun run(SpinScene(
+        [](game::DataManager& d) {
+          OwnEverything();
+          d.Save();
+        },
+        seed));
     ASSERT_TRUE(run.Loaded());
     Open(run);
     PanelSpin* spin = Spin(run);

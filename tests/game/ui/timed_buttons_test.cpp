@@ -42,12 +42,9 @@ TEST(TimeLeftText, HoursAndMinutesWithoutDaysOrSeconds) {
     long long ms;
     const char* text;
   };
-  const Case cases[] = {{4LL * 3600 * 1000, "4h0m"},
-                        {4LL * 3600 * 1000 - 100, "3h59m"},
-                        {25LL * 3600 * 1000, "1h0m"},
-                        {59 * 1000, "0h0m"},
-                        {(2 * 3600 + 5 * 60 + 59) * 1000LL, "2h5m"},
-                        {0, "0h0m"}};
+  const Case cases[] = {
+      {4LL * 3600 * 1000, "4h0m"}, {4LL * 3600 * 1000 - 100, "3h59m"},          {25LL * 3600 * 1000, "1h0m"},
+      {59 * 1000, "0h0m"},         {(2 * 3600 + 5 * 60 + 59) * 1000LL, "2h5m"}, {0, "0h0m"}};
   for (const Case& c : cases) EXPECT_EQ(ButtonClockCount::TimeLeftText(c.ms), c.text) << c.ms;
 }
 
@@ -156,13 +153,13 @@ TEST_P(UsesPerDay, AnEnablingCountsTheDayItFinds) {
   // A count that is read is not written back; a new day's is.
   bool read = !c.storedTime.empty() && c.expect != 3;
   EXPECT_EQ(run.Prefs().GetInt("ButtonDayCountAdSpin", -1), read ? c.storedCount : c.expect);
-  EXPECT_EQ(run.Prefs().GetString("ButtonDayTimeAdSpin"), game::DateText::Format(c.now)) << "every enabling restamps the day";
+  EXPECT_EQ(run.Prefs().GetString("ButtonDayTimeAdSpin"), game::DateText::Format(c.now))
+      << "every enabling restamps the day";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Days, UsesPerDay,
-    ::testing::Values(DayCase{"FirstEver", "", -1, kNoon, 3},
-                      DayCase{"SameDay", "2024-05-01 08:00:00", 1, kNoon, 1},
+    ::testing::Values(DayCase{"FirstEver", "", -1, kNoon, 3}, DayCase{"SameDay", "2024-05-01 08:00:00", 1, kNoon, 1},
                       DayCase{"SameDayCountLost", "2024-05-01 08:00:00", -1, kNoon, ButtonDayCount::kMissingCount},
                       DayCase{"NextDay", "2024-04-30 23:59:00", 0, kNoon, 3},
                       DayCase{"SameDayOfTheNextMonth", "2024-04-01 12:00:00", 0, kNoon, 3},
