@@ -22,14 +22,14 @@ void RunFrame(vd::Engine& engine, vd::AppWindow& window) {
   engine.RunFrame(1.0 / 60.0);
 }
 
+}  // namespace
+
 int CountMagenta(const vd::Texture& shot) {
   int n = 0;
   const auto& px = shot.Pixels();
   for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i] > 230 && px[i + 1] < 40 && px[i + 2] > 230;
   return n;
 }
-
-}  // namespace
 
 std::vector<PanelBase*> FindPanels(vd::Engine& engine) {
   std::vector<PanelBase*> out;

@@ -13,6 +13,7 @@
 namespace vd {
 class AppWindow;
 class Engine;
+class Texture;
 }  // namespace vd
 
 namespace game {
@@ -47,6 +48,8 @@ struct PanelShotResult {
 
 // Every panel of the engine's loaded scenes (inactive ones included), in hierarchy order.
 std::vector<PanelBase*> FindPanels(vd::Engine& engine);
+// Pixels of the placeholder's magenta in a picture: a missing sprite or font.
+int CountMagenta(const vd::Texture& shot);
 // "Panel Home" -> "Panel_Home": a name that is safe as a file name.
 std::string ShotFileName(const std::string& panel);
 

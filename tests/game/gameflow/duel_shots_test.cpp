@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/time/time.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/tools/panel_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,10 @@ namespace {
 
 using fixtures::GameFlowSession;
 
-std::filesystem::path ShotDir(const fixtures::TempDir& fallback) {
-  const char* tmp = std::getenv("VD_TEST_TMP");
-  auto dir = (tmp && *tmp ? std::filesystem::path(tmp) : fallback.Path()) / "shots" / "duel";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 int Magenta(const std::filesystem::path& file) {
   std::string error;
   auto t = vd::Texture::FromPngFile(file, error);
-  if (!t) return -1;
-  int n = 0;
-  const auto& px = t->Pixels();
-  for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i] > 230 && px[i + 1] < 40 && px[i + 2] > 230;
-  return n;
+  return t ? game::CountMagenta(*t) : -1;
 }
 
 class DuelShots : public ::testing::Test {
@@ -40,7 +30,7 @@ class DuelShots : public ::testing::Test {
   void SetUp() override {
     window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
-    dir = ShotDir(data);
+    dir = fixtures::ShotsDir(data.Path(), "duel");
   }
   void Shoot(GameFlowSession& s, const std::string& name) {
     std::string error;

@@ -13,6 +13,7 @@
 #include "engine/render/font.h"
 #include "engine/render/texture.h"
 #include "engine/serial/codec.h"
+#include "game/tools/panel_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ class PoseShots : public ::testing::Test {
   void SetUp() override {
     window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
-    const char* tmp = std::getenv("VD_TEST_TMP");
-    dir = (tmp && *tmp ? std::filesystem::path(tmp) : shots.Path()) / "shots" / "pose";
-    std::filesystem::create_directories(dir);
+    dir = fixtures::ShotsDir(shots.Path(), "pose");
   }
   // A session at the start of a level's wave, up to the weapon offer.
   std::unique_ptr<GameFlowSession> ToTheOffer(int level, int wave, TypeWeapon weapon, TypeSkin skin = TypeSkin::Blue) {
@@ -71,10 +70,7 @@ class PoseShots : public ::testing::Test {
     ASSERT_TRUE(s.Screenshot(file, error)) << name << ": " << error;
     auto t = vd::Texture::FromPngFile(file, error);
     ASSERT_TRUE(t) << error;
-    int magenta = 0;
-    const auto& px = t->Pixels();
-    for (size_t i = 0; i + 3 < px.size(); i += 4) magenta += px[i] > 230 && px[i + 1] < 40 && px[i + 2] > 230;
-    EXPECT_EQ(magenta, 0) << name << " shows a missing sprite or font";
+    EXPECT_EQ(game::CountMagenta(*t), 0) << name << " shows a missing sprite or font";
     if (auto path = s.GetEngine().Assets().Resolve(vd::kBoldFontPath)) font = *path;
   }
   // The sheet of every picture in the folder, this test's and those the others left.

@@ -17,6 +17,7 @@
 #include "game/fighters/player_controller.h"
 #include "game/gameflow/game_play_controller.h"
 #include "game/gameflow/game_play_manager.h"
+#include "game/tools/panel_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ class ScreensShots : public ::testing::Test {
   void SetUp() override {
     window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
-    const char* tmp = std::getenv("VD_TEST_TMP");
-    dir = (tmp && *tmp ? std::filesystem::path(tmp) : shots.Path()) / "shots" / "screens";
-    std::filesystem::create_directories(dir);
+    dir = fixtures::ShotsDir(shots.Path(), "screens");
   }
   std::unique_ptr<GameFlowSession> Session(const std::function<void(game::SaveData&)>& seed, bool dailyClaimed = true) {
     auto data = std::make_unique<fixtures::TempDir>("screens-shots");
@@ -53,10 +52,7 @@ class ScreensShots : public ::testing::Test {
     ASSERT_TRUE(s.Screenshot(file, error)) << name << ": " << error;
     auto t = vd::Texture::FromPngFile(file, error);
     ASSERT_TRUE(t) << error;
-    int magenta = 0;
-    const auto& px = t->Pixels();
-    for (size_t i = 0; i + 3 < px.size(); i += 4) magenta += px[i] > 230 && px[i + 1] < 40 && px[i + 2] > 230;
-    EXPECT_EQ(magenta, 0) << name << " shows a missing sprite or font";
+    EXPECT_EQ(game::CountMagenta(*t), 0) << name << " shows a missing sprite or font";
     tiles.push_back({name, t->Width(), t->Height(), t->Pixels()});
     if (auto path = s.GetEngine().Assets().Resolve(vd::kBoldFontPath)) font = *path;
   }

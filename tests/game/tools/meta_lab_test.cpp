@@ -361,8 +361,7 @@ TEST(MetaLab, EveryScreenAndTabIsShotWithoutMagenta) {
   auto window = fixtures::OpenDrawingWindow(vd::WindowOptions{}, whyNot);
   if (!window) GTEST_SKIP() << whyNot;
   fixtures::TempDir data("metalab-shots");
-  const char* tmp = std::getenv("VD_TEST_TMP");
-  const std::filesystem::path out = (tmp && *tmp ? std::filesystem::path(tmp) : data.Path()) / "shots" / "MetaLab";
+  const std::filesystem::path out = fixtures::ShotsDir(data.Path(), "MetaLab");
   std::filesystem::remove_all(out);
   game::Static::ResetForNewRun();
   vd::DeviceClock::SetFixed(kToday);

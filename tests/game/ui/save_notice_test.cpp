@@ -9,6 +9,7 @@
 #include "engine/store/atomic_file.h"
 #include "engine/ui/text.h"
 #include "game/data/data_manager.h"
+#include "game/tools/panel_shots.h"
 #include "game/ui/ui_save_notice.h"
 
 #include <gtest/gtest.h>
@@ -120,17 +121,12 @@ TEST(SaveNoticeShot, TheNoticeShowsOverTheHomeScreenInTheGamesLook) {
   }
   s->Frames(30);
   ASSERT_TRUE(s->IsShown("SaveNoticeBox"));
-  const char* tmp = std::getenv("VD_TEST_TMP");
-  const std::filesystem::path dir = (tmp && *tmp ? std::filesystem::path(tmp) : data.Path()) / "shots";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = fixtures::ShotsDir(data.Path());
   std::string error;
   ASSERT_TRUE(s->Screenshot(dir / "save_notice.png", error)) << error;
   auto t = vd::Texture::FromPngFile(dir / "save_notice.png", error);
   ASSERT_TRUE(t) << error;
-  int magenta = 0;
-  const auto& px = t->Pixels();
-  for (size_t i = 0; i + 3 < px.size(); i += 4) magenta += px[i] > 230 && px[i + 1] < 40 && px[i + 2] > 230;
-  EXPECT_EQ(magenta, 0) << "a missing sprite or font";
+  EXPECT_EQ(game::CountMagenta(*t), 0) << "a missing sprite or font";
 }
 
 }  // namespace
