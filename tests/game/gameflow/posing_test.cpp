@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -34,17 +35,40 @@ namespace {
 
 using fixtures::GameFlowSession;
 
+// From the session's start to the first wave's pose: the first weapon card taken and `settle`
+// frames run. The player's handles; null, with the step that failed, when it did not get there.
+game::CharacterDummyPoint* ToThePose(GameFlowSession& s, int settle) {
+  s.Start();
+  if (!s.FastForwardUntil([&] { return s.gameReady > 0; })) {
+    ADD_FAILURE() << "the game never got ready";
+    return nullptr;
+  }
+  if (!s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400)) {
+    ADD_FAILURE() << "no weapon row";
+    return nullptr;
+  }
+  if (!s.Tap("Card0")) {
+    ADD_FAILURE() << "the first card could not be tapped";
+    return nullptr;
+  }
+  s.Frames(settle);
+  return game::GamePlayController::I()->Player()->CurrentSkin()->CharacterDummyPoint();
+}
+
+// A fresh save whose chosen weapon is `weapon`.
+void SeedHeld(const std::filesystem::path& data, game::TypeWeapon weapon) {
+  fixtures::SeedProgress(data, [&](game::SaveData& d) {
+    d.WeaponSelected = weapon;
+    d.DataWeapons.push_back(weapon);
+  });
+}
+
 class Posing : public ::testing::Test {
  protected:
   Posing() : data("posing"), s(data.Path()) {}
 
   void ToThePose() {
-    s.Start();
-    ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
-    ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
-    ASSERT_TRUE(s.Tap("Card0"));
-    s.Frames(30);
-    handles = game::GamePlayController::I()->Player()->CurrentSkin()->CharacterDummyPoint();
+    handles = ::ToThePose(s, 30);
     ASSERT_NE(handles, nullptr);
   }
   vd::Vec2 OnScreen(const game::DummyPoint& h) {
@@ -155,17 +179,10 @@ class PoseLayout : public ::testing::TestWithParam<Held> {
 // fingertip rests beside the sword hand's ring, no ring lies under the hand while it shows the
 // drag, and the hand goes once the player takes a ring.
 TEST_P(PoseLayout, TheRingsStandApartAndTheHintCoversNone) {
-  fixtures::SeedProgress(data.Path(), [&](game::SaveData& d) {
-    d.WeaponSelected = GetParam().weapon;
-    d.DataWeapons.push_back(GetParam().weapon);
-  });
+  SeedHeld(data.Path(), GetParam().weapon);
   GameFlowSession s(data.Path());
-  s.Start();
-  ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
-  ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
-  ASSERT_TRUE(s.Tap("Card0"));
-  s.Frames(2);
-  game::CharacterDummyPoint* handles = game::GamePlayController::I()->Player()->CurrentSkin()->CharacterDummyPoint();
+  game::CharacterDummyPoint* handles = ToThePose(s, 2);
+  ASSERT_NE(handles, nullptr);
   auto* ui = s.GetEngine().Module<vd::UiModule>();
   const std::vector<Ring> rings = RingsOnScreen(*handles);
   ASSERT_GE(rings.size(), 8u) << "hands, feet, head, pelvis, hips and a weapon";
@@ -254,17 +271,10 @@ class PoseDrag : public ::testing::TestWithParam<DragCase> {
 // bone, and that bone has gone most of the way the finger went, on the screen of the view the
 // player poses in.
 TEST_P(PoseDrag, TheBoneGoesMostOfTheWayTheFingerWentAndStaysThere) {
-  fixtures::SeedProgress(data.Path(), [&](game::SaveData& d) {
-    d.WeaponSelected = GetParam().weapon;
-    d.DataWeapons.push_back(GetParam().weapon);
-  });
+  SeedHeld(data.Path(), GetParam().weapon);
   GameFlowSession s(data.Path());
-  s.Start();
-  ASSERT_TRUE(s.FastForwardUntil([&] { return s.gameReady > 0; }));
-  ASSERT_TRUE(s.RunUntil([&] { return s.IsShown("WeaponRow"); }, 400));
-  ASSERT_TRUE(s.Tap("Card0"));
-  s.Frames(30);
-  game::CharacterDummyPoint* handles = game::GamePlayController::I()->Player()->CurrentSkin()->CharacterDummyPoint();
+  game::CharacterDummyPoint* handles = ToThePose(s, 30);
+  ASSERT_NE(handles, nullptr);
   game::DummyPoint* h = nullptr;
   for (game::DummyPoint* d : handles->GetObject().GetComponentsInChildren<game::DummyPoint>(false)) {
     if (d->GetObject().Name() == GetParam().handle) h = d;
