@@ -1,8 +1,8 @@
-# The tests that start threads, built alone for the thread sanitizer (the tsan preset): the
+# The tests that start threads, the only ones built for the thread sanitizer (the tsan preset): the
 # job system, the main-thread queue, the analytics stand-in's background task, the audio
 # device's thread pulling from the voice mixer, and the fighters' skinning jobs across physics
 # steps (one fighter's body, and two armed fighters' duel frames). The rest of the suite starts no thread and would only cost build time here.
-set(VD_THREAD_TEST_SOURCES
+set(VD_TEST_SOURCES
   main.cpp
   fixtures/engine_fixture.cpp
   engine/jobs/job_system_test.cpp
@@ -18,16 +18,3 @@ set(VD_THREAD_TEST_SOURCES
   game/fighters/voxel_body_test.cpp
   game/fighters/duel_contact_test.cpp
 )
-add_executable(vd_tests ${VD_THREAD_TEST_SOURCES})
-vd_target_defaults(vd_tests)
-target_include_directories(vd_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-vd_link_game(vd_tests)
-target_link_libraries(vd_tests PRIVATE GTest::gtest GTest::gmock)
-if(TARGET vd_contentgen)
-  target_link_libraries(vd_tests PRIVATE vd_contentgen)
-endif()
-if(TARGET generated_content)
-  add_dependencies(vd_tests generated_content)
-endif()
-gtest_discover_tests(vd_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                     PROPERTIES ENVIRONMENT "VD_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
