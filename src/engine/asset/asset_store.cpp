@@ -4,9 +4,9 @@
 #include "engine/asset/build_plan.h"
 #include "engine/serial/codec.h"
 #include "engine/serial/json_read.h"
+#include "engine/store/atomic_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 namespace vd {
@@ -132,22 +132,8 @@ std::optional<std::string> AssetStore::ReadText(std::string_view path, std::stri
     error = NotFoundText();
     return std::nullopt;
   }
-  std::ifstream in(*f, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  // One read of the whole file.
-  const std::streamoff size = in.tellg();
-  std::string text;
-  if (size > 0) {
-    text.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(text.data(), size)) {
-      error = "cannot be read";
-      return std::nullopt;
-    }
-  }
+  auto text = ReadWholeFile(*f);
+  if (!text) error = "cannot be read";
   return text;
 }
 
@@ -218,13 +204,10 @@ std::shared_ptr<Asset> AssetStore::BakedPrefab(const std::string& path, const st
   planFile.replace_extension(".plan");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(planFile, ec)) return nullptr;
-  std::ifstream in(planFile, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  std::string baked(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  in.seekg(0);
-  if (size <= 0 || !in.read(baked.data(), size)) return nullptr;
+  const auto baked = ReadWholeFile(planFile);
+  if (!baked || baked->empty()) return nullptr;
   std::string why;
-  auto plan = BuildPlan::FromBaked(baked, text, path, why);
+  auto plan = BuildPlan::FromBaked(*baked, text, path, why);
   if (!plan) {
     Log::Info("Prefab '{}': its baked plan is not used ({}); the JSON is read", path, why);
     return nullptr;

@@ -2,9 +2,8 @@
 
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
+#include "engine/store/atomic_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -48,15 +47,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int sampleRa
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
   std::string problem;
   std::string warning;
   ClipData data;
-  if (!in) {
+  if (const auto bytes = ReadWholeFile(file); !bytes) {
     problem = "it cannot be opened";
   } else {
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ParseWav(bytes, data, problem, &warning);
+    ParseWav(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), data, problem, &warning);
   }
   if (!problem.empty()) {
     Log::Warning("Audio clip '{}' is unusable: {}; it plays as silence", file.string(), problem);

@@ -3,6 +3,7 @@
 #include "engine/asset/asset_store.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
+#include "engine/store/atomic_file.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace vd {
@@ -48,19 +47,21 @@ bool DecodePng(const uint8_t* data, size_t size, int& w, int& h, std::vector<uin
   return true;
 }
 
-bool ReadBytes(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+bool ReadBytes(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+  auto text = ReadWholeFile(file);
+  if (!text) {
     error = "cannot be read";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (bytes.empty()) {
+  if (text->empty()) {
     error = "is empty";
     return false;
   }
+  bytes = std::move(*text);
   return true;
 }
+
+const uint8_t* Bytes(const std::string& bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
 
 }  // namespace
 
@@ -68,11 +69,11 @@ void Texture::EnsurePixels() const {
   std::lock_guard lock(_pixelsMutex);
   if (_decoded) return;
   _decoded = true;
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   std::string error;
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
-  if (ReadBytes(_source, bytes, error) && DecodePng(bytes.data(), bytes.size(), w, h, rgba, error) && w == _width &&
+  if (ReadBytes(_source, bytes, error) && DecodePng(Bytes(bytes), bytes.size(), w, h, rgba, error) && w == _width &&
       h == _height) {
     _pixels = std::move(rgba);
     return;
@@ -208,10 +209,10 @@ std::shared_ptr<Texture> Texture::FromPngMemory(const uint8_t* data, size_t size
 
 std::shared_ptr<Texture> Texture::FromPngFile(const std::filesystem::path& file, std::string& error) {
   // Only the head of the file for now; pixels that do not decode later draw magenta.
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   if (!ReadBytes(file, bytes, error)) return nullptr;
   int w = 0, h = 0;
-  if (!CheckPngHead(bytes.data(), bytes.size(), w, h, error)) return nullptr;
+  if (!CheckPngHead(Bytes(bytes), bytes.size(), w, h, error)) return nullptr;
   return std::shared_ptr<Texture>(new Texture(w, h, file));
 }
 

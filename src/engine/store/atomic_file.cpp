@@ -110,10 +110,22 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  std::string text;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+  if (!ec && size > 0) {
+    // One read of the size the file has; what it gained since comes below.
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    if (!in) return text;
+  }
+  std::ostringstream rest;
+  rest << in.rdbuf();
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  text += rest.str();
+  return text;
 }
 
 namespace {
