@@ -53,6 +53,22 @@ TEST(AtomicWrites, AKillAtAnyPointLeavesTheOldOrTheNewValueReadable) {
   EXPECT_EQ(again.GetInt("a"), 1);
 }
 
+// Read in one go by the size the file has; a file that reports no size (the system's own
+// files) is read to its end all the same; one that cannot be opened is none.
+TEST(WholeFiles, AreReadWholeWhateverSizeTheyReport) {
+  TempDir dir;
+  std::string big(300'000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(vd::WriteFileAtomic(dir.Path() / "big.bin", big));
+  ASSERT_TRUE(vd::WriteFileAtomic(dir.Path() / "empty.txt", ""));
+  EXPECT_EQ(vd::ReadWholeFile(dir.Path() / "big.bin"), big);
+  EXPECT_EQ(vd::ReadWholeFile(dir.Path() / "empty.txt"), "");
+  const auto status = vd::ReadWholeFile("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("Name:"), std::string::npos) << "a size of 0, and text all the same";
+  EXPECT_EQ(vd::ReadWholeFile(dir.Path() / "missing.txt"), std::nullopt);
+}
+
 TEST(SaveFiles, UnreadableCurrentCopyFallsBackToThePreviousOneAndIsNeverOverwritten) {
   TempDir dir;
   vd::SaveFileStore store(dir.Path() / "saves");
